@@ -1,0 +1,30 @@
+# Helpers that keep each layer's CMake file to a few lines.
+#
+# mv_add_layer(NAME DEPS dep...)  builds src/NAME/*.cpp into the static library mv_NAME.
+# Sources are globbed so a new file needs no CMake edit; the DEPS list fixes the layer order.
+function(mv_add_layer name)
+  cmake_parse_arguments(L "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(mv_${name} STATIC ${_srcs})
+  target_include_directories(mv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  set(_deps)
+  foreach(d IN LISTS L_DEPS)
+    list(APPEND _deps mv_${d})
+  endforeach()
+  target_link_libraries(mv_${name} PUBLIC ${_deps} ${L_LIBS})
+endfunction()
+
+# mv_add_unit_tests(LAYER) builds tests/unit/LAYER/*.cpp into mv_test_LAYER, labelled LAYER.
+function(mv_add_unit_tests layer)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/${layer}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(mv_test_${layer} ${_srcs})
+  target_link_libraries(mv_test_${layer} PRIVATE mv_${layer} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(mv_test_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(mv_test_${layer}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${layer};unit"
+    EXTRA_ARGS --gtest_brief=1)
+endfunction()
