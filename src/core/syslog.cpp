@@ -54,10 +54,18 @@ SystemLogger& SystemLogger::instance() {
 void SystemLogger::setLogfile(const std::filesystem::path& path) {
   std::shared_ptr<spdlog::sinks::basic_file_sink_mt> sink;
   std::string error;
-  try {
-    sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
-  } catch (const std::exception& e) {
-    error = e.what();
+  std::error_code ec;
+  if (path.empty()) {
+    // An empty path only removes the current file handler.
+  } else if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), ec)) {
+    // The sink would create missing folders; a log file goes only into an existing folder.
+    error = "No such directory: " + path.parent_path().string();
+  } else {
+    try {
+      sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
   }
   {
     std::lock_guard lk(impl_->mu);
@@ -75,7 +83,7 @@ void SystemLogger::setLogfile(const std::filesystem::path& path) {
       }
     }
   }
-  if (!sink) LogW("Failed to create filelogger with file " + path.string() + ": " + error);
+  if (!sink && !path.empty()) LogW("Failed to create filelogger with file " + path.string() + ": " + error);
 }
 
 std::filesystem::path SystemLogger::logfile() const {

@@ -25,6 +25,7 @@ class SystemLogger {
   static SystemLogger& instance();
 
   // Replaces the log file (appending to it). On failure logs a warning and file logging is off.
+  // An empty path just ends file logging.
   void setLogfile(const std::filesystem::path& path);
   // The current log file, empty when none is set.
   std::filesystem::path logfile() const;
