@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "geo/downsample.hpp"
+
+using namespace mv::geo;
+using V = std::vector<double>;
+
+TEST(Downsample, WindowKeepsMedianMinAndMaxInPositionOrder) {
+  V X(13), Y{5, 5, -10, 5, 5, 6, 5, 5, 5, 5, 50, 5, 5};
+  for (std::size_t i = 0; i < X.size(); ++i) X[i] = 100.0 + static_cast<double>(i);
+  // Count 4 rounds down to 3: one window over the spread indexes 0, 3, 6, 9, 12.
+  const auto d = downsample_minmaxavg(X, Y, 4);
+  EXPECT_EQ(d.x, (V{103, 106, 109}));
+  EXPECT_EQ(d.y, (V{5, -10, 50}));
+
+  // Maximum before median before minimum: values follow their positions.
+  V Y2{1, 9, 2, 2, 2, 0, 2, 2, 2, 2, 2, 2, 2};
+  EXPECT_EQ(downsample_minmaxavg(X, Y2, 3).y, (V{9, 2, 0}));
+  // Minimum at the median's position: only median and maximum remain.
+  V Y3{3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(downsample_minmaxavg(X, Y3, 3).y, (V{3, 1}));
+  EXPECT_EQ(downsample_minmaxavg(X, Y3, 3).x, (V{103, 109}));
+}
+
+TEST(Downsample, FlatAndInvalidWindows) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  V X{0, 1, 2, 3, 4, 5, 6, 7, 8}, flat(9, 2.0), gaps(9, nan);
+  auto d = downsample_minmaxavg(X, flat, 3);
+  EXPECT_EQ(d.y, (V{2}));
+  d = downsample_minmaxavg(X, gaps, 3);
+  ASSERT_EQ(d.y.size(), 1u);
+  EXPECT_TRUE(std::isnan(d.y[0]));
+  EXPECT_TRUE(downsample_minmaxavg(X, flat, 2).x.empty()) << "fewer than three points";
+  EXPECT_TRUE(downsample_minmaxavg(V{}, V{}, 30).x.empty());
+}
+
+TEST(Downsample, KeepsSpikesOfLargeSignals) {
+  std::mt19937 rng(3);
+  std::normal_distribution<double> noise;
+  const std::size_t n = 100000;
+  V X(n), Y(n);
+  for (std::size_t i = 0; i < n; ++i) X[i] = static_cast<double>(i) * 0.01, Y[i] = noise(rng);
+  Y[n - 1] = 100;  // the last sample belongs to the last window
+  Y[4321] = -100;
+  const auto d = downsample_minmaxavg(X, Y, 300);
+  EXPECT_EQ(d.x.size(), d.y.size());
+  EXPECT_LE(d.x.size(), 300u);
+  EXPECT_GE(d.x.size(), 100u);
+  EXPECT_TRUE(std::is_sorted(d.x.begin(), d.x.end()));
+  EXPECT_EQ(*std::max_element(d.y.begin(), d.y.end()), 100);
+  EXPECT_EQ(*std::min_element(d.y.begin(), d.y.end()), -100);
+}
