@@ -77,6 +77,9 @@ sigset_t interrupt_set() {
 }  // namespace
 
 void block_interrupt_signals() {
+  // A shell starts background jobs with SIGINT ignored; restore the default so sigwait sees it.
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
   sigset_t set = interrupt_set();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
