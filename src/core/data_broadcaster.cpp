@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "core/state_vector.hpp"
@@ -38,7 +39,11 @@ std::pair<std::string, std::optional<Value>> DataBuffer::read2() {
   }
   // The last holder of a publication takes it over instead of copying it. Publications are
   // allocated non-const (see DataBroadcaster::deliver), so moving out of the sole owner is sound.
-  if (e.second.use_count() == 1) return {std::move(e.first), std::move(const_cast<Value&>(*e.second))};
+  if (e.second.use_count() == 1) {
+    // Pairs with the release in the other holders' reference drops: their reads are finished.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return {std::move(e.first), std::move(const_cast<Value&>(*e.second))};
+  }
   return {std::move(e.first), Value(*e.second)};
 }
 
