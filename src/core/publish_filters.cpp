@@ -16,7 +16,8 @@ bool opt(const Value& opts, std::string_view name) { return opts.get_bool(name, 
 
 // Building steps of the web-client filters, each a widening merge.
 void add_state(Value& f, std::string_view topic) {
-  TopicPublishFilter_WebClients::widen_filter(f, Dict{{TOPIC_STATE, Dict{{SUBTOPIC_STATE, Dict{{std::string(topic), true}}}}}});
+  Value add = Dict{{TOPIC_STATE, Dict{{SUBTOPIC_STATE, Dict{{std::string(topic), true}}}}}};
+  TopicPublishFilter_WebClients::widen_filter(f, add);
 }
 void add_complete(Value& f, std::string_view topic) {
   TopicPublishFilter_WebClients::widen_filter(f, Dict{{std::string(topic), true}});
