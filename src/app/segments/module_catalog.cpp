@@ -1,10 +1,17 @@
 #include "app/segments/module_catalog.hpp"
 
+#include "core/application.hpp"
+#include "services/state_vector_service.hpp"
+
 namespace mv {
 
 const std::map<std::string, ModuleFactory>& module_catalog() {
   static const std::map<std::string, ModuleFactory> catalog = {
       // Thread modules register here as they are built.
+      {"ThreadModule_StateVector",
+       [](qApplication& app) {
+         return std::make_unique<ThreadModule_StateVector>(app.databroad, app.event_stop, app.statevec);
+       }},
   };
   return catalog;
 }

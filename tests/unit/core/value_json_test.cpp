@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "value_print.hpp"
+
 #include <cmath>
 #include <limits>
 
