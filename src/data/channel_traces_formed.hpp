@@ -1,0 +1,117 @@
+// Trace names formed from a base trace name and frame/variant suffixes
+// ("_sen", "_bod", "_hor", "_nav", "_geo", "_ref", "_raw", "_rot", "_corrected", "_slope",
+// "_deg", "_normalized"), e.g. TRACE_ACCEL_X_BOD_REF = "AccelX_bod_ref".
+#pragma once
+
+#include <string_view>
+
+namespace mv::data {
+
+inline constexpr std::string_view TRACE_ROAD_SLOPE_DEG = "Road_Slope_deg";
+inline constexpr std::string_view TRACE_ACCEL_X_CORRECTED = "AccelX_corrected";
+inline constexpr std::string_view TRACE_ACCEL_X_CORRECTED_SLOPE = "AccelX_corrected_slope";
+inline constexpr std::string_view TRACE_ACCEL_X_RAW = "AccelX_raw";
+inline constexpr std::string_view TRACE_ACCEL_X_ROT = "AccelX_rot";
+inline constexpr std::string_view TRACE_ACCEL_Y_CORRECTED = "AccelY_corrected";
+inline constexpr std::string_view TRACE_ACCEL_Y_CORRECTED_SLOPE = "AccelY_corrected_slope";
+inline constexpr std::string_view TRACE_ACCEL_Y_RAW = "AccelY_raw";
+inline constexpr std::string_view TRACE_ACCEL_Y_ROT = "AccelY_rot";
+inline constexpr std::string_view TRACE_ACCEL_Z_CORRECTED = "AccelZ_corrected";
+inline constexpr std::string_view TRACE_ACCEL_Z_CORRECTED_SLOPE = "AccelZ_corrected_slope";
+inline constexpr std::string_view TRACE_ACCEL_Z_RAW = "AccelZ_raw";
+inline constexpr std::string_view TRACE_ACCEL_Z_ROT = "AccelZ_rot";
+inline constexpr std::string_view TRACE_GYRO_X_RAW = "GyroX_raw";
+inline constexpr std::string_view TRACE_GYRO_X_ROT = "GyroX_rot";
+inline constexpr std::string_view TRACE_GYRO_Y_RAW = "GyroY_raw";
+inline constexpr std::string_view TRACE_GYRO_Y_ROT = "GyroY_rot";
+inline constexpr std::string_view TRACE_GYRO_Z_RAW = "GyroZ_raw";
+inline constexpr std::string_view TRACE_GYRO_Z_ROT = "GyroZ_rot";
+inline constexpr std::string_view TRACE_MAG_X_NORM = "MagX_normalized";
+inline constexpr std::string_view TRACE_MAG_X_RAW = "MagX_raw";
+inline constexpr std::string_view TRACE_MAG_Y_NORM = "MagY_normalized";
+inline constexpr std::string_view TRACE_MAG_Y_RAW = "MagY_raw";
+inline constexpr std::string_view TRACE_MAG_Z_NORM = "MagZ_normalized";
+inline constexpr std::string_view TRACE_MAG_Z_RAW = "MagZ_raw";
+inline constexpr std::string_view TRACE_ACCEL_X_BOD = "AccelX_bod";
+inline constexpr std::string_view TRACE_ACCEL_X_BOD_REF = "AccelX_bod_ref";
+inline constexpr std::string_view TRACE_ACCEL_X_HOR = "AccelX_hor";
+inline constexpr std::string_view TRACE_ACCEL_X_HOR_REF = "AccelX_hor_ref";
+inline constexpr std::string_view TRACE_ACCEL_X_NAV = "AccelX_nav";
+inline constexpr std::string_view TRACE_ACCEL_X_SEN = "AccelX_sen";
+inline constexpr std::string_view TRACE_ACCEL_Y_BOD = "AccelY_bod";
+inline constexpr std::string_view TRACE_ACCEL_Y_BOD_REF = "AccelY_bod_ref";
+inline constexpr std::string_view TRACE_ACCEL_Y_HOR = "AccelY_hor";
+inline constexpr std::string_view TRACE_ACCEL_Y_HOR_REF = "AccelY_hor_ref";
+inline constexpr std::string_view TRACE_ACCEL_Y_NAV = "AccelY_nav";
+inline constexpr std::string_view TRACE_ACCEL_Y_SEN = "AccelY_sen";
+inline constexpr std::string_view TRACE_ACCEL_Z_BOD = "AccelZ_bod";
+inline constexpr std::string_view TRACE_ACCEL_Z_BOD_REF = "AccelZ_bod_ref";
+inline constexpr std::string_view TRACE_ACCEL_Z_HOR = "AccelZ_hor";
+inline constexpr std::string_view TRACE_ACCEL_Z_HOR_REF = "AccelZ_hor_ref";
+inline constexpr std::string_view TRACE_ACCEL_Z_NAV = "AccelZ_nav";
+inline constexpr std::string_view TRACE_ACCEL_Z_SEN = "AccelZ_sen";
+inline constexpr std::string_view TRACE_GYRO_X_BOD = "GyroX_bod";
+inline constexpr std::string_view TRACE_GYRO_X_BOD_REF = "GyroX_bod_ref";
+inline constexpr std::string_view TRACE_GYRO_X_HOR = "GyroX_hor";
+inline constexpr std::string_view TRACE_GYRO_X_HOR_REF = "GyroX_hor_ref";
+inline constexpr std::string_view TRACE_GYRO_X_NAV = "GyroX_nav";
+inline constexpr std::string_view TRACE_GYRO_X_SEN = "GyroX_sen";
+inline constexpr std::string_view TRACE_GYRO_Y_BOD = "GyroY_bod";
+inline constexpr std::string_view TRACE_GYRO_Y_BOD_REF = "GyroY_bod_ref";
+inline constexpr std::string_view TRACE_GYRO_Y_HOR = "GyroY_hor";
+inline constexpr std::string_view TRACE_GYRO_Y_HOR_REF = "GyroY_hor_ref";
+inline constexpr std::string_view TRACE_GYRO_Y_NAV = "GyroY_nav";
+inline constexpr std::string_view TRACE_GYRO_Y_SEN = "GyroY_sen";
+inline constexpr std::string_view TRACE_GYRO_Z_BOD = "GyroZ_bod";
+inline constexpr std::string_view TRACE_GYRO_Z_BOD_REF = "GyroZ_bod_ref";
+inline constexpr std::string_view TRACE_GYRO_Z_HOR = "GyroZ_hor";
+inline constexpr std::string_view TRACE_GYRO_Z_HOR_REF = "GyroZ_hor_ref";
+inline constexpr std::string_view TRACE_GYRO_Z_NAV = "GyroZ_nav";
+inline constexpr std::string_view TRACE_GYRO_Z_SEN = "GyroZ_sen";
+inline constexpr std::string_view TRACE_ORIENTATION_X_DEG = "Orientation_X_deg";
+inline constexpr std::string_view TRACE_ORIENTATION_X_HOR = "Orientation_X_hor";
+inline constexpr std::string_view TRACE_ORIENTATION_X_HOR_REF = "Orientation_X_hor_ref";
+inline constexpr std::string_view TRACE_ORIENTATION_X_NAV = "Orientation_X_nav";
+inline constexpr std::string_view TRACE_ORIENTATION_X_NAV_REF = "Orientation_X_nav_ref";
+inline constexpr std::string_view TRACE_ORIENTATION_Y_DEG = "Orientation_Y_deg";
+inline constexpr std::string_view TRACE_ORIENTATION_Y_HOR = "Orientation_Y_hor";
+inline constexpr std::string_view TRACE_ORIENTATION_Y_HOR_REF = "Orientation_Y_hor_ref";
+inline constexpr std::string_view TRACE_ORIENTATION_Y_NAV = "Orientation_Y_nav";
+inline constexpr std::string_view TRACE_ORIENTATION_Y_NAV_REF = "Orientation_Y_nav_ref";
+inline constexpr std::string_view TRACE_ORIENTATION_Z_DEG = "Orientation_Z_deg";
+inline constexpr std::string_view TRACE_ORIENTATION_Z_HOR = "Orientation_Z_hor";
+inline constexpr std::string_view TRACE_ORIENTATION_Z_HOR_REF = "Orientation_Z_hor_ref";
+inline constexpr std::string_view TRACE_ORIENTATION_Z_NAV = "Orientation_Z_nav";
+inline constexpr std::string_view TRACE_ORIENTATION_Z_NAV_REF = "Orientation_Z_nav_ref";
+inline constexpr std::string_view TRACE_PITCH_ANGLE_REF = "Pitch_Angle_ref";
+inline constexpr std::string_view TRACE_POSI_ALT_GEO = "Posi_alt_geo";
+inline constexpr std::string_view TRACE_POSI_ALT_GEO_REF = "Posi_alt_geo_ref";
+inline constexpr std::string_view TRACE_POSI_LAT_GEO = "Posi_lat_geo";
+inline constexpr std::string_view TRACE_POSI_LAT_GEO_REF = "Posi_lat_geo_ref";
+inline constexpr std::string_view TRACE_POSI_LON_GEO = "Posi_lon_geo";
+inline constexpr std::string_view TRACE_POSI_LON_GEO_REF = "Posi_lon_geo_ref";
+inline constexpr std::string_view TRACE_POSI_X_HOR = "Posi_X_hor";
+inline constexpr std::string_view TRACE_POSI_X_NAV = "Posi_X_nav";
+inline constexpr std::string_view TRACE_POSI_X_NAV_REF = "Posi_X_nav_ref";
+inline constexpr std::string_view TRACE_POSI_Y_HOR = "Posi_Y_hor";
+inline constexpr std::string_view TRACE_POSI_Y_NAV = "Posi_Y_nav";
+inline constexpr std::string_view TRACE_POSI_Y_NAV_REF = "Posi_Y_nav_ref";
+inline constexpr std::string_view TRACE_POSI_Z_HOR = "Posi_Z_hor";
+inline constexpr std::string_view TRACE_POSI_Z_NAV = "Posi_Z_nav";
+inline constexpr std::string_view TRACE_POSI_Z_NAV_REF = "Posi_Z_nav_ref";
+inline constexpr std::string_view TRACE_ROLL_ANGLE_REF = "Roll_Angle_ref";
+inline constexpr std::string_view TRACE_VEL_X_HOR = "Vel_X_hor";
+inline constexpr std::string_view TRACE_VEL_X_HOR_REF = "Vel_X_hor_ref";
+inline constexpr std::string_view TRACE_VEL_X_NAV = "Vel_X_nav";
+inline constexpr std::string_view TRACE_VEL_X_NAV_REF = "Vel_X_nav_ref";
+inline constexpr std::string_view TRACE_VEL_Y_HOR = "Vel_Y_hor";
+inline constexpr std::string_view TRACE_VEL_Y_HOR_REF = "Vel_Y_hor_ref";
+inline constexpr std::string_view TRACE_VEL_Y_NAV = "Vel_Y_nav";
+inline constexpr std::string_view TRACE_VEL_Y_NAV_REF = "Vel_Y_nav_ref";
+inline constexpr std::string_view TRACE_VEL_Z_HOR = "Vel_Z_hor";
+inline constexpr std::string_view TRACE_VEL_Z_HOR_REF = "Vel_Z_hor_ref";
+inline constexpr std::string_view TRACE_VEL_Z_NAV = "Vel_Z_nav";
+inline constexpr std::string_view TRACE_VEL_Z_NAV_REF = "Vel_Z_nav_ref";
+inline constexpr std::string_view TRACE_YAW_ANGLE_REF = "Yaw_Angle_ref";
+
+}  // namespace mv::data

@@ -1,0 +1,82 @@
+// Type_Trace: the samples of one channel. Numeric traces are contiguous arrays (double,
+// int64, float, or uint8 for logical values); text traces hold strings; the mixed form holds
+// Values (event-log lists, "Meta" values, null). A trace flagged growable is one being built
+// sample by sample; every form accepts appended samples and widens when a sample does not fit.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/value.hpp"
+
+namespace mv::data {
+
+// A precondition failure of a data-set operation (missing input where one is required).
+class DataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class TraceForm : std::uint8_t { F64, I64, F32, Logical, Text, Mixed };
+
+class Type_Trace {
+ public:
+  using Storage = std::variant<std::vector<double>, std::vector<std::int64_t>, std::vector<float>,
+                               std::vector<std::uint8_t>, std::vector<std::string>, mv::List>;
+
+  Type_Trace() = default;  // empty double array
+  Type_Trace(std::vector<double> v) : s_(std::move(v)) {}
+  Type_Trace(std::vector<std::int64_t> v) : s_(std::move(v)) {}
+  Type_Trace(std::vector<float> v) : s_(std::move(v)) {}
+  Type_Trace(std::vector<std::string> v) : s_(std::move(v)) {}
+  Type_Trace(mv::List v) : s_(std::move(v)) {}
+  static Type_Trace logical(std::vector<std::uint8_t> v);
+  // An empty mixed trace flagged growable, for building sample by sample.
+  static Type_Trace growable();
+
+  TraceForm form() const { return static_cast<TraceForm>(s_.index()); }
+  bool is_numeric() const { return form() <= TraceForm::Logical; }
+  bool is_growable() const { return growable_; }
+  void set_growable(bool g) { growable_ = g; }
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+
+  Storage& storage() { return s_; }
+  const Storage& storage() const { return s_; }
+  // The double array; throws DataError for other forms.
+  std::vector<double>& f64();
+  const std::vector<double>& f64() const;
+  // The samples as doubles: the array itself for the double form, otherwise converted into
+  // scratch (null, text and non-numbers become NaN).
+  std::span<const double> doubles(std::vector<double>& scratch) const;
+  std::vector<double> to_doubles() const;
+
+  // Sample i as a Value (slow path: sample mappings, lookups of single values).
+  mv::Value value(std::size_t i) const;
+  // Sample i as a double; NaN for null and non-numbers.
+  double number(std::size_t i) const;
+
+  void push_back(const mv::Value& v);
+  void reserve(std::size_t n);
+  // Removes the samples at the given indexes (ascending, unique) in one pass.
+  void erase_sorted(std::span<const std::size_t> idx);
+  Type_Trace slice(std::size_t begin, std::size_t end) const;
+  // Samples at the given indexes; -1 gives an invalid sample (NaN, null or empty text).
+  Type_Trace gather(std::span<const std::int64_t> idx) const;
+  // Packs a growable trace into array form: doubles when every sample is a number or null,
+  // int64 when every sample is a whole number, text when every sample is text.
+  void make_array();
+
+  bool operator==(const Type_Trace& o) const { return s_ == o.s_; }
+
+ private:
+  void widen_for(const mv::Value& v);
+  Storage s_;
+  bool growable_ = false;
+};
+
+}  // namespace mv::data
