@@ -97,16 +97,23 @@ void ThreadModule_Base::delay(int ms) { std::this_thread::sleep_for(std::chrono:
 
 // ---- receive filter ----
 
-std::vector<std::string> ThreadModule_Base::rx_filter() const {
+std::vector<std::string> ThreadModule_Base::rx_filter_locked() const {
   std::vector<std::string> f = TOPICS_RX.empty() ? std::vector<std::string>{TOPIC} : TOPICS_RX;
-  std::lock_guard lk(pending_mu_);
   for (const auto& [id, p] : pending_)
     if (std::find(f.begin(), f.end(), p.topic) == f.end()) f.push_back(p.topic);
   return f;
 }
 
+std::vector<std::string> ThreadModule_Base::rx_filter() const {
+  std::lock_guard lk(pending_mu_);
+  return rx_filter_locked();
+}
+
 void ThreadModule_Base::rebuild_rx_filter() {
-  databroad_.set_rx_filter(thread_name_, rx_filter());  // no effect before subscribing
+  // Computed and applied under one lock: a rebuild on the loop thread must not overwrite the
+  // filter of a request registered meanwhile from another thread. No effect before subscribing.
+  std::lock_guard lk(pending_mu_);
+  databroad_.set_rx_filter(thread_name_, rx_filter_locked());
 }
 
 std::size_t ThreadModule_Base::pending_count() const {

@@ -121,6 +121,8 @@ class ThreadModule_Base : public AppThread {
     int timeout_ms;  // < 0: none
   };
 
+  std::vector<std::string> rx_filter_locked() const;
+
   std::string thread_name_;
   std::shared_ptr<DataBuffer> inbox_;
   std::int64_t _last_time_period;

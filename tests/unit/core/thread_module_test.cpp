@@ -159,3 +159,21 @@ TEST(ThreadModule, AwaitResultAndTakenName) {
   r.stop.set();
   client.join_for(3000ms);
 }
+
+// Requests registered from another thread while the loop rebuilds its filter after each result
+// must never lose their answer (a stale filter rebuild once dropped about one answer in
+// thousands; this catches it only sometimes, the round-trip benchmark reliably).
+TEST(ThreadModule, ManyRoundTripsFromAnotherThreadAllAnswered) {
+  Running r;
+  EchoModule client("client", r.db, r.stop);
+  client.start();
+  ASSERT_TRUE(eventually([&] { return client.getState() == "running"; }));
+  int answered = 0;
+  for (int i = 0; i < 500; ++i) {
+    auto res = client.send_cmd_await_result("echo", "ping", Value(), 2000);
+    if (res && (*res)["result"] == Value("ok")) ++answered;
+  }
+  EXPECT_EQ(answered, 500);
+  r.stop.set();
+  client.join_for(3000ms);
+}
