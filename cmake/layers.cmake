@@ -25,6 +25,6 @@ function(mv_add_unit_tests layer)
   target_include_directories(mv_test_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(mv_test_${layer}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${layer};unit"
+    PROPERTIES LABELS ${layer}
     EXTRA_ARGS --gtest_brief=1)
 endfunction()
