@@ -8,34 +8,99 @@ namespace mv::geo {
 
 namespace {
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kMaxFinite = std::numeric_limits<double>::max();
+
 struct WindowStats {
   std::size_t min_pos = 0, max_pos = 0, med_pos = 0;
   double min = 0, max = 0, med = 0;
 };
 
-// Minimum, maximum (first occurrence) and low median of the valid values of w.
-// scratch is reused between windows to avoid allocations.
-WindowStats window_stats(std::span<const double> w, std::vector<double>& scratch) {
+// Buffer reused between windows.
+struct Scratch {
+  std::vector<double> values;
+};
+
+// Low median of the valid values of w by copying them all and selecting (the general path).
+double low_median_full(std::span<const double> w, std::vector<double>& buf) {
+  buf.clear();
+  for (const double v : w)
+    if (std::isfinite(v)) buf.push_back(v);
+  if (buf.empty()) return std::numeric_limits<double>::quiet_NaN();
+  const auto mid = buf.begin() + static_cast<std::ptrdiff_t>((buf.size() - 1) / 2);
+  std::nth_element(buf.begin(), mid, buf.end());
+  return *mid;
+}
+
+// Minimum, maximum and the count of invalid values, in four independent lanes so that the
+// loop has no single long dependency chain. NaN never wins the comparisons.
+struct Extremes {
+  double min = kInf, max = -kInf;
+  std::size_t invalid = 0;
+  void add(double v) {
+    min = v < min ? v : min;
+    max = v > max ? v : max;
+    invalid += !(std::fabs(v) <= kMaxFinite);
+  }
+};
+
+// The same pass copies the window to out, so the selection that follows works on a copy
+// already in cache instead of reading memory a second time.
+Extremes scan_extremes(std::span<const double> w, double* out) {
+  Extremes a, b, c, d;
+  const std::size_t n = w.size();
+  const double* p = w.data();
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    out[i] = p[i];
+    out[i + 1] = p[i + 1];
+    out[i + 2] = p[i + 2];
+    out[i + 3] = p[i + 3];
+    a.add(p[i]);
+    b.add(p[i + 1]);
+    c.add(p[i + 2]);
+    d.add(p[i + 3]);
+  }
+  for (; i < n; ++i) {
+    out[i] = p[i];
+    a.add(p[i]);
+  }
+  return {std::min({a.min, b.min, c.min, d.min}), std::max({a.max, b.max, c.max, d.max}),
+          a.invalid + b.invalid + c.invalid + d.invalid};
+}
+
+// Minimum, maximum and low median of the valid values of w, each with the position of its
+// first occurrence; the median sits in the middle when the window has no valid value.
+WindowStats window_stats(std::span<const double> w, Scratch& scratch) {
   WindowStats s;
   s.med_pos = w.size() / 2;
-  s.med = std::numeric_limits<double>::quiet_NaN();
-  scratch.clear();
-  bool any = false;
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    const double v = w[i];
-    if (!std::isfinite(v)) continue;
-    scratch.push_back(v);
-    if (!any || v < s.min) s.min = v, s.min_pos = i;
-    if (!any || v > s.max) s.max = v, s.max_pos = i;
-    any = true;
+  auto& copy = scratch.values;
+  copy.resize(w.size());
+  Extremes e = scan_extremes(w, copy.data());
+  if (e.invalid == 0) {
+    const auto mid = copy.begin() + static_cast<std::ptrdiff_t>((copy.size() - 1) / 2);
+    std::nth_element(copy.begin(), mid, copy.end());
+    s.med = *mid;
+  } else {
+    s.med = low_median_full(w, copy);
   }
-  if (!any) {
+  if (std::isnan(s.med)) {  // no valid value in the window
     s.min_pos = s.max_pos = s.med_pos;
     return s;
   }
-  const auto mid = scratch.begin() + static_cast<std::ptrdiff_t>((scratch.size() - 1) / 2);
-  std::nth_element(scratch.begin(), mid, scratch.end());
-  s.med = *mid;
+  if (e.invalid > 0) {  // infinite values must not count as minimum or maximum
+    e.min = kInf;
+    e.max = -kInf;
+    for (const double v : w) {
+      if (!std::isfinite(v)) continue;
+      e.min = std::min(e.min, v);
+      e.max = std::max(e.max, v);
+    }
+  }
+  s.min = e.min;
+  s.max = e.max;
+  s.min_pos = static_cast<std::size_t>(std::find(w.begin(), w.end(), s.min) - w.begin());
+  s.max_pos = static_cast<std::size_t>(std::find(w.begin(), w.end(), s.max) - w.begin());
   s.med_pos = static_cast<std::size_t>(std::find(w.begin(), w.end(), s.med) - w.begin());
   return s;
 }
@@ -53,7 +118,7 @@ Downsampled downsample_minmaxavg(std::span<const double> X, std::span<const doub
   auto spread = [&](std::size_t k) {
     return static_cast<std::size_t>(static_cast<double>(k) / denom * static_cast<double>(n - 1));
   };
-  std::vector<double> scratch;
+  Scratch scratch;
   std::pair<std::size_t, double> picked[3];
   for (std::size_t win = 0; win < m; ++win) {
     const std::size_t k = 4 * win;

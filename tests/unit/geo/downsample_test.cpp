@@ -37,6 +37,10 @@ TEST(Downsample, FlatAndInvalidWindows) {
   ASSERT_EQ(d.y.size(), 1u);
   EXPECT_TRUE(std::isnan(d.y[0]));
   EXPECT_TRUE(downsample_minmaxavg(X, flat, 2).x.empty()) << "fewer than three points";
+  // Infinite and NaN samples are neither minimum, maximum nor median.
+  const double inf = std::numeric_limits<double>::infinity();
+  d = downsample_minmaxavg(X, V{1, inf, 3, nan, -inf, 2, 0, 5, 4}, 3);
+  EXPECT_EQ(d.y, (V{2, 0, 5}));  // low median of 0..5 is 2
   EXPECT_TRUE(downsample_minmaxavg(V{}, V{}, 30).x.empty());
 }
 
