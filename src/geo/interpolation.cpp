@@ -7,6 +7,7 @@
 
 #include "geo/bracket_walk.hpp"
 #include "geo/console_line.hpp"
+#include "geo/large_array.hpp"
 #include "geo/spline.hpp"
 
 namespace mv::geo {
@@ -57,7 +58,7 @@ void interp_linear(std::span<const double> x, std::span<const double> y, std::sp
 
 std::vector<double> interp_linear(std::span<const double> x, std::span<const double> y,
                                   std::span<const double> x_new) {
-  std::vector<double> out(x_new.size());
+  std::vector<double> out = make_double_array(x_new.size());
   interp_linear(x, y, x_new, out);
   return out;
 }
@@ -87,7 +88,7 @@ std::vector<std::int64_t> interp_nearest_indices(std::span<const double> x, std:
 std::vector<double> interp_nearest(std::span<const double> x, std::span<const double> y,
                                    std::span<const double> x_new) {
   const auto idx = interp_nearest_indices(x.first(std::min(x.size(), y.size())), x_new);
-  std::vector<double> out(idx.size());
+  std::vector<double> out = make_double_array(idx.size());
   for (std::size_t i = 0; i < idx.size(); ++i) out[i] = idx[i] < 0 ? kNaN : y[static_cast<std::size_t>(idx[i])];
   return out;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "geo/bracket_walk.hpp"
+#include "geo/large_array.hpp"
 
 namespace mv::geo {
 
@@ -131,8 +132,9 @@ std::vector<double> interp_spline(std::span<const double> x, std::span<const dou
     xs.push_back(x[i]);
     ys.push_back(y[i]);
   }
-  std::vector<double> out(x_new.size(), std::numeric_limits<double>::quiet_NaN());
+  std::vector<double> out = make_double_array(x_new.size());
   if (auto s = make_interp_spline(xs, ys, k)) s->evaluate(x_new, out);
+  else std::fill(out.begin(), out.end(), std::numeric_limits<double>::quiet_NaN());
   return out;
 }
 
