@@ -5,6 +5,11 @@
 function(mv_add_layer name)
   cmake_parse_arguments(L "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _srcs)
+    # A layer that has only headers so far still yields a library to link.
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/mv_${name}_empty.cpp "")
+    set(_srcs ${CMAKE_CURRENT_BINARY_DIR}/mv_${name}_empty.cpp)
+  endif()
   add_library(mv_${name} STATIC ${_srcs})
   target_include_directories(mv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   set(_deps)

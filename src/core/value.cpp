@@ -85,7 +85,7 @@ const Value* Dict::find(std::string_view key) const {
 
 Value& Dict::operator[](std::string_view key) {
   if (Value* v = find(key)) return *v;
-  items_.emplace_back(std::string(key), Value());
+  items_.push_back(DictEntry{std::string(key), Value()});
   return items_.back().second;
 }
 
@@ -98,6 +98,11 @@ Value& Dict::set(std::string_view key, Value v) {
   Value& slot = (*this)[key];
   slot = std::move(v);
   return slot;
+}
+
+Value& Dict::append(std::string key, Value v) {
+  items_.push_back(DictEntry{std::move(key), std::move(v)});
+  return items_.back().second;
 }
 
 bool Dict::erase(std::string_view key) {

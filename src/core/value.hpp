@@ -75,25 +75,27 @@ struct NumArray {
   bool operator==(const NumArray& o) const = default;
 };
 
+struct DictEntry;
+
 // Mapping that keeps insertion order. Lookup is linear, which is fastest for the small
-// dictionaries that dominate messaging.
+// dictionaries that dominate messaging. Entries hold `first` (key) and `second` (value).
 class Dict {
  public:
-  using Entry = std::pair<std::string, Value>;
-  using iterator = std::vector<Entry>::iterator;
-  using const_iterator = std::vector<Entry>::const_iterator;
+  using Entry = DictEntry;
+  using iterator = std::vector<DictEntry>::iterator;
+  using const_iterator = std::vector<DictEntry>::const_iterator;
 
   Dict() = default;
-  Dict(std::initializer_list<Entry> init);
+  Dict(std::initializer_list<DictEntry> init);
 
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  iterator begin() { return items_.begin(); }
-  iterator end() { return items_.end(); }
-  const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.end(); }
-  void reserve(std::size_t n) { items_.reserve(n); }
-  void clear() { items_.clear(); }
+  std::size_t size() const;
+  bool empty() const;
+  iterator begin();
+  iterator end();
+  const_iterator begin() const;
+  const_iterator end() const;
+  void reserve(std::size_t n);
+  void clear();
 
   bool contains(std::string_view key) const { return find(key) != nullptr; }
   Value* find(std::string_view key);
@@ -104,13 +106,15 @@ class Dict {
   const Value& at(std::string_view key) const;
   // Sets key to v (replacing in place, or appending).
   Value& set(std::string_view key, Value v);
+  // Appends without looking for an existing key (the caller knows it is new).
+  Value& append(std::string key, Value v);
   bool erase(std::string_view key);
   std::vector<std::string> keys() const;
 
   bool operator==(const Dict& o) const;
 
  private:
-  std::vector<Entry> items_;
+  std::vector<DictEntry> items_;
 };
 
 class Value {
@@ -119,21 +123,22 @@ class Value {
   using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, mv::Bytes,
                                mv::List, mv::Dict, NumArray>;
 
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : v_(b) {}
+  // Constructors are defined below, once every alternative of the variant is complete.
+  Value();
+  Value(std::nullptr_t);
+  Value(bool b);
   template <typename I>
     requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-  Value(I i) : v_(static_cast<std::int64_t>(i)) {}
-  Value(double d) : v_(d) {}
-  Value(float f) : v_(static_cast<double>(f)) {}
-  Value(const char* s) : v_(std::string(s)) {}
-  Value(std::string s) : v_(std::move(s)) {}
-  Value(std::string_view s) : v_(std::string(s)) {}
-  Value(mv::Bytes b) : v_(std::move(b)) {}
-  Value(mv::List l) : v_(std::move(l)) {}
-  Value(mv::Dict d) : v_(std::move(d)) {}
-  Value(NumArray a) : v_(std::move(a)) {}
+  Value(I i);
+  Value(double d);
+  Value(float f);
+  Value(const char* s);
+  Value(std::string s);
+  Value(std::string_view s);
+  Value(mv::Bytes b);
+  Value(mv::List l);
+  Value(mv::Dict d);
+  Value(NumArray a);
 
   Kind kind() const { return static_cast<Kind>(v_.index()); }
   bool is_null() const { return kind() == Kind::Null; }
@@ -184,6 +189,36 @@ class Value {
  private:
   Storage v_;
 };
+
+struct DictEntry {
+  std::string first;
+  Value second;
+};
+
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : v_(b) {}
+template <typename I>
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
+inline Value::Value(I i) : v_(static_cast<std::int64_t>(i)) {}
+inline Value::Value(double d) : v_(d) {}
+inline Value::Value(float f) : v_(static_cast<double>(f)) {}
+inline Value::Value(const char* s) : v_(std::string(s)) {}
+inline Value::Value(std::string s) : v_(std::move(s)) {}
+inline Value::Value(std::string_view s) : v_(std::string(s)) {}
+inline Value::Value(mv::Bytes b) : v_(std::move(b)) {}
+inline Value::Value(mv::List l) : v_(std::move(l)) {}
+inline Value::Value(mv::Dict d) : v_(std::move(d)) {}
+inline Value::Value(NumArray a) : v_(std::move(a)) {}
+
+inline std::size_t Dict::size() const { return items_.size(); }
+inline bool Dict::empty() const { return items_.empty(); }
+inline Dict::iterator Dict::begin() { return items_.begin(); }
+inline Dict::iterator Dict::end() { return items_.end(); }
+inline Dict::const_iterator Dict::begin() const { return items_.begin(); }
+inline Dict::const_iterator Dict::end() const { return items_.end(); }
+inline void Dict::reserve(std::size_t n) { items_.reserve(n); }
+inline void Dict::clear() { items_.clear(); }
 
 const char* kind_name(Value::Kind k);
 
