@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,21 +33,18 @@ bool program_exists(const std::string& name) {
   return false;
 }
 
-ProcessResult run_process(const std::vector<std::string>& argv, int timeout_ms, bool capture_stdout) {
-  ProcessResult res;
-  if (argv.empty()) return res;
+int spawn_process(const std::vector<std::string>& argv, int stdout_fd) {
+  if (argv.empty()) {
+    errno = EINVAL;
+    return -1;
+  }
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-
-  int pipefd[2] = {-1, -1};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  if (capture_stdout) {
-    if (::pipe2(pipefd, O_CLOEXEC) != 0) return res;
-    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-  }
-  // The child starts with default signal handling and no blocked signals.
+  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&fa, stdout_fd, 1);
+  // The program blocks SIGINT/SIGTERM for its own threads; a child starts clean.
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t none, all;
@@ -55,13 +53,24 @@ ProcessResult run_process(const std::vector<std::string>& argv, int timeout_ms, 
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   posix_spawnattr_destroy(&attr);
-  if (capture_stdout) ::close(pipefd[1]);
   if (rc != 0) {
+    errno = rc;
+    return -1;
+  }
+  return pid;
+}
+
+ProcessResult run_process(const std::vector<std::string>& argv, int timeout_ms, bool capture_stdout) {
+  ProcessResult res;
+  int pipefd[2] = {-1, -1};
+  if (capture_stdout && ::pipe2(pipefd, O_CLOEXEC) != 0) return res;
+  pid_t pid = spawn_process(argv, capture_stdout ? pipefd[1] : -1);
+  if (capture_stdout) ::close(pipefd[1]);
+  if (pid < 0) {
     if (capture_stdout) ::close(pipefd[0]);
     return res;
   }

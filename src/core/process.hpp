@@ -12,6 +12,11 @@ struct ProcessResult {
   std::string out;      // standard output, when captured
 };
 
+// Starts argv[0] (looked up in PATH unless it holds a slash) with default signal handling and
+// no blocked signals; its standard output goes to stdout_fd when that is >= 0. Returns the
+// process id, or -1 with errno set.
+int spawn_process(const std::vector<std::string>& argv, int stdout_fd = -1);
+
 // Runs argv[0] (looked up in PATH) with the arguments and waits at most timeout_ms (killing it
 // after that). Standard output is captured when capture_stdout is set.
 ProcessResult run_process(const std::vector<std::string>& argv, int timeout_ms, bool capture_stdout = false);

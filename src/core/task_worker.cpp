@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -12,10 +11,9 @@
 
 #include "core/json.hpp"
 #include "core/paths.hpp"
+#include "core/process.hpp"
 #include "core/shared_task_block.hpp"
 #include "core/syslog.hpp"
-
-extern char** environ;
 
 namespace mv {
 
@@ -92,22 +90,9 @@ void TaskWorkerBase::start_process() {
   shared_->write(state_, progress_, result_);
   std::vector<std::string> argv = worker_command().empty() ? default_worker_command() : worker_command();
   argv.insert(argv.end(), {"--shm", shared_->name(), "--job", job_, "--params", json_dump(params_)});
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, args[0], nullptr, &attr, args.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) {
-    log(fmt::format("cannot start worker process {}: {}", argv[0], std::strerror(rc)));
+  pid_t pid = spawn_process(argv);
+  if (pid < 0) {
+    log(fmt::format("cannot start worker process {}: {}", argv[0], std::strerror(errno)));
     shared_->write("error", 0.0, Dict{{"error_msg", "cannot start worker process"}});
     return;
   }
@@ -151,40 +136,19 @@ bool TaskWorkerBase::join_for(std::chrono::milliseconds timeout) {
   return true;
 }
 
-std::string TaskWorkerBase::getState() const {
+TaskWorkerBase::Snapshot TaskWorkerBase::snapshot() const {
   if (multiprocess_ && shared_) {
     reap_child(false);
-    std::string st;
-    double pr;
-    Value res;
-    if (shared_->read(st, pr, res)) return st;
+    Snapshot s;
+    if (shared_->read(s.state, s.progress, s.result)) return s;
   }
   std::lock_guard lk(mu_);
-  return state_;
+  return {state_, progress_, result_};
 }
 
-double TaskWorkerBase::getProgress() const {
-  if (multiprocess_ && shared_) {
-    std::string st;
-    double pr = 0;
-    Value res;
-    if (shared_->read(st, pr, res)) return pr;
-  }
-  std::lock_guard lk(mu_);
-  return progress_;
-}
-
-Value TaskWorkerBase::getResult() const {
-  if (multiprocess_ && shared_) {
-    reap_child(false);
-    std::string st;
-    double pr;
-    Value res;
-    if (shared_->read(st, pr, res)) return res;
-  }
-  std::lock_guard lk(mu_);
-  return result_;
-}
+std::string TaskWorkerBase::getState() const { return snapshot().state; }
+double TaskWorkerBase::getProgress() const { return snapshot().progress; }
+Value TaskWorkerBase::getResult() const { return snapshot().result; }
 
 void TaskWorkerBase::setState(const std::string& s) {
   std::lock_guard lk(mu_);

@@ -76,6 +76,14 @@ class TaskWorkerBase : public TaskContext {
   virtual void run();
 
  private:
+  struct Snapshot {
+    std::string state;
+    double progress = 0.0;
+    Value result;
+  };
+  // State, progress and result as the job last reported them (from the shared block when the
+  // job runs in a worker process).
+  Snapshot snapshot() const;
   void start_process();
   void reap_child(bool wait) const;
 
