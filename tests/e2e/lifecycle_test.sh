@@ -38,8 +38,9 @@ for sig in TERM INT; do
   check "$sig: exit status 0 (got $rc)" test "$rc" -eq 0
   log=$(ls "$d"/log_sys/syslog_*.log 2>/dev/null | head -1)
   check "$sig: log file written" test -n "$log"
-  for line in "Ignoring unknown arguments: \['--foo'\]" "\[main\] starting threads" \
-    "startup done - waiting for event stop" "\[main\] all done"; do
+  for line in "Ignoring unknown arguments: \['--foo'\]" "\[main\] Adding Thread state_vector" \
+    "\[main\] starting threads" "\[state_vector\] state: begin" "startup done - waiting for event stop" \
+    ">>> done thread state_vector <<<" "\[main\] all done"; do
     check "$sig: log has '$line'" grep -q -- "$line" "$log"
   done
   check "$sig: time-stamped lines" grep -qE '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}: \[main\] all done$' "$log"
