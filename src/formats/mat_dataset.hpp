@@ -1,0 +1,35 @@
+// Data-set files in the MATLAB Level 5 MAT-file layout (uncompressed, little-endian), through
+// libmatio. One 1x1 struct per group, one field per trace: 1xN double/single/int64/logical rows,
+// N x L UTF-8 character matrices padded with blanks, 0x0 for empty traces.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "data/type_data.hpp"
+
+namespace mv::formats {
+
+// A file that cannot be written or is not a MAT-file.
+class MatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Longest field name the format holds.
+inline constexpr std::size_t MAT_MAX_FIELD_NAME = 31;
+
+// Writes the data set to path, replacing an existing file atomically: the file is written to a
+// temporary file in the same folder, checked for completeness, flushed and renamed over the
+// target. Groups beginning with "_" and traces beginning with "_" or a digit are left out.
+// Throws MatError (the previous file stays untouched) on a field name over 31 characters or any
+// write failure.
+void mat_write_dataset(const std::filesystem::path& path, const data::Type_Data& data);
+
+// Reads a data-set file: groups in file order, traces in field order, the first row of each
+// numeric matrix, text rows without trailing white space. Variables whose name holds "__",
+// non-structures, fields of other kinds (cells, complex, sparse) and empty groups are left out.
+// Throws MatError when the file cannot be opened or is not a MAT-file.
+data::Type_Data mat_read_dataset(const std::filesystem::path& path);
+
+}  // namespace mv::formats
