@@ -1,0 +1,16 @@
+// A structural check of a Level 5 MAT-file written by us: header, then top-level elements whose
+// byte counts end exactly at the end of the file. Catches a file cut short by a failed write
+// (the writing library does not report every failed write).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace mv::formats {
+
+// True when the file has a valid header and exactly `elements` top-level elements that fill it;
+// otherwise false with the reason in why.
+bool mat5_file_complete(const std::filesystem::path& path, std::size_t elements, std::string& why);
+
+}  // namespace mv::formats
