@@ -1,6 +1,7 @@
 // Reading data-set files. Two handles walk the file in step: the first reads only variable and
-// field headers and copies numeric rows straight into the trace arrays; the second reads a whole
-// variable only when a field cannot be read that way (text, compressed elements).
+// field headers, the second reads a whole variable only when a field cannot be read directly
+// (text, compressed elements). A third handle copies numeric rows straight from the file into
+// the trace arrays (its seeks must not move the walking handles).
 #include <matio.h>
 
 #include <cstring>
@@ -196,12 +197,13 @@ data::Type_Data mat_read_dataset(const std::filesystem::path& path) {
   Mat_SetVerbose(0, 1);
   MatFilePtr info(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
   MatFilePtr full(info ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
-  if (!info || !full) throw MatError("not a MAT-file or unreadable: " + path.string());
+  MatFilePtr direct(full ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
+  if (!info || !full || !direct) throw MatError("not a MAT-file or unreadable: " + path.string());
   data::Type_Data out;
   while (MatVarPtr v{Mat_VarReadNextInfo(info.get())}) {
     bool wanted = v->name && std::strstr(v->name, "__") == nullptr && struct_with_element(v.get());
     std::optional<Type_Group> g;
-    if (wanted) g = group_direct(info.get(), v.get());
+    if (wanted) g = group_direct(direct.get(), v.get());
     if (wanted && !g) {
       MatVarPtr whole{Mat_VarReadNext(full.get())};
       if (!whole || !whole->name || std::strcmp(whole->name, v->name) != 0)
