@@ -1,0 +1,313 @@
+#include "log_writer.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "formats/qdl_encode.hpp"
+#include "formats/qdl_types.hpp"
+#include "geo/geodesy.hpp"
+#include "samplegen.hpp"
+
+namespace mv::samplegen {
+
+namespace {
+
+using formats::MsgType;
+using formats::QdlBytes;
+using formats::QdlRecordWriter;
+namespace tag = formats;
+
+constexpr double kG = 9.80665;
+constexpr double kPi = std::numbers::pi;
+constexpr double kRad2Deg = 180.0 / kPi;
+
+// Buffered record output; counts records per data-set group for the truth.
+class RecordStream {
+ public:
+  explicit RecordStream(const std::filesystem::path& file) : f_(std::fopen(file.c_str(), "wb"), &std::fclose) {
+    if (!f_) throw SamplegenError(fmt::format("cannot write {}", file.string()));
+    buf_.reserve(kFlush + 4096);
+  }
+  ~RecordStream() = default;
+  QdlRecordWriter begin(MsgType type, char tag, std::uint32_t t_ms, const char* group) {
+    if (group) ++counts_[group];
+    QdlRecordWriter w(buf_);
+    w.begin(type, static_cast<std::uint8_t>(tag), t_ms);
+    last_ms_ = t_ms;
+    return w;
+  }
+  void end(QdlRecordWriter& w) {
+    w.end();
+    if (buf_.size() >= kFlush) flush();
+  }
+  void close() {
+    flush();
+    if (std::fclose(f_.release()) != 0) throw SamplegenError("cannot finish a log file");
+  }
+  const std::map<std::string, std::int64_t>& counts() const { return counts_; }
+  std::uint32_t last_ms() const { return last_ms_; }
+
+ private:
+  void flush() {
+    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), f_.get()) != buf_.size())
+      throw SamplegenError("cannot write a log file (disk full?)");
+    buf_.clear();
+  }
+  static constexpr std::size_t kFlush = std::size_t{1} << 20;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f_;
+  QdlBytes buf_;
+  std::map<std::string, std::int64_t> counts_;
+  std::uint32_t last_ms_ = 0;
+};
+
+// Small record helpers on the stream.
+struct Out {
+  RecordStream& rs;
+  void f32x3(char t, std::uint32_t ms, const char* g, double a, double b, double c) {
+    auto w = rs.begin(MsgType::MSG_ID_FLOAT_X3, t, ms, g);
+    w.put(static_cast<float>(a));
+    w.put(static_cast<float>(b));
+    w.put(static_cast<float>(c));
+    rs.end(w);
+  }
+  void f32x2(char t, std::uint32_t ms, const char* g, double a, double b) {
+    auto w = rs.begin(MsgType::MSG_ID_FLOAT_X2, t, ms, g);
+    w.put(static_cast<float>(a));
+    w.put(static_cast<float>(b));
+    rs.end(w);
+  }
+  void f64x2(char t, std::uint32_t ms, const char* g, double a, double b) {
+    auto w = rs.begin(MsgType::MSG_ID_DOUBLE_X2, t, ms, g);
+    w.put(a);
+    w.put(b);
+    rs.end(w);
+  }
+  void u8(char t, std::uint32_t ms, const char* g, std::uint8_t v) {
+    auto w = rs.begin(MsgType::MSG_ID_BYTE, t, ms, g);
+    w.put(v);
+    rs.end(w);
+  }
+  void u16(char t, std::uint32_t ms, const char* g, std::uint16_t v) {
+    auto w = rs.begin(MsgType::MSG_ID_UINT16, t, ms, g);
+    w.put(v);
+    rs.end(w);
+  }
+  void u32(char t, std::uint32_t ms, const char* g, std::uint32_t v) {
+    auto w = rs.begin(MsgType::MSG_ID_UINT32, t, ms, g);
+    w.put(v);
+    rs.end(w);
+  }
+  void i32(char t, std::uint32_t ms, const char* g, std::int32_t v) {
+    auto w = rs.begin(MsgType::MSG_ID_INT32, t, ms, g);
+    w.put(v);
+    rs.end(w);
+  }
+  void id_i32(char t, std::uint32_t ms, const char* g, std::uint16_t id, std::int32_t v) {
+    auto w = rs.begin(MsgType::MSG_ID_ID_INT32, t, ms, g);
+    w.put(id);
+    w.put(v);
+    rs.end(w);
+  }
+  void id_f32(char t, std::uint32_t ms, const char* g, std::uint16_t id, double v) {
+    auto w = rs.begin(MsgType::MSG_ID_ID_FLOAT, t, ms, g);
+    w.put(id);
+    w.put(static_cast<float>(v));
+    rs.end(w);
+  }
+  void id_u64(char t, std::uint32_t ms, const char* g, std::uint16_t id, std::uint64_t v) {
+    auto w = rs.begin(MsgType::MSG_ID_ID_UINT64, t, ms, g);
+    w.put(id);
+    w.put(v);
+    rs.end(w);
+  }
+  // Types 28 / 29: text or bytes with an id.
+  void id_var(MsgType type, char t, std::uint32_t ms, const char* g, std::uint16_t id, std::string_view s) {
+    auto w = rs.begin(type, t, ms, g);
+    w.put(static_cast<std::uint16_t>(s.size()));
+    w.put(id);
+    w.put_bytes({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+    rs.end(w);
+  }
+};
+
+// Rotates (y, z) by the roll angle: level frame -> vehicle frame about the x axis.
+void roll_yz(double phi, double& y, double& z) {
+  const double c = std::cos(phi), s = std::sin(phi);
+  const double y2 = y * c - z * s, z2 = y * s + z * c;
+  y = y2;
+  z = z2;
+}
+
+std::string hhmmss(std::int64_t day_ms) {
+  const std::int64_t s = day_ms / 1000;
+  return fmt::format("{:02}{:02}{:02}.{:02}", s / 3600 % 24, s / 60 % 60, s % 60, day_ms % 1000 / 10);
+}
+
+}  // namespace
+
+LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const Circuit& circuit) {
+  RecordStream rs(file);
+  Out out{rs};
+  LogOutcome res;
+  std::mt19937_64 rng(sp.seed * 1000003ULL + static_cast<std::uint64_t>(sp.lognum));
+  std::normal_distribution<double> nd(0.0, 1.0);
+  auto noise = [&](double sigma) { return sigma * nd(rng); };
+
+  const VehicleLimits lim = sp.motorcycle ? VehicleLimits{45, 10, 5, 9} : VehicleLimits{38, 9, 3.5, 8};
+  const double gyro_bias[3] = {0.012, -0.007, 0.004};  // rad/s
+  const double sigma_acc = 0.04, sigma_gyro = 0.003, sigma_mag = 0.3;
+  const double mag_nwu[3] = {20.5, -1.2, -43.8};  // earth field, microtesla, north/west/up
+
+  const double dt = 1.0 / sp.rate_imu;
+  const auto n_steps = static_cast<std::int64_t>(std::floor(sp.minutes * 60.0 * sp.rate_imu));
+  const double t_total = static_cast<double>(n_steps) * dt;
+  const double t_stand = 5.0, a_stop = 3.0;
+  const std::int64_t utc_day_ms = ((sp.utc_start_ms % 86400000) + 86400000) % 86400000;
+  const geo::LatLon origin{sp.origin_lat, sp.origin_lon};
+  const std::uint32_t t0 = sp.t0_ms;
+
+  // Metadata and the format version at the start of the log.
+  const char* meta = "Meta";
+  const int nav_flags = sp.motorcycle ? (1 << 2) : (1 << 1) | (1 << 3);
+  out.u8(tag::TAG_VERSION, t0, nullptr, 6);
+  out.id_i32(tag::TAG_META, t0, meta, 2, sp.lognum);
+  out.id_i32(tag::TAG_META, t0, meta, 1, sp.eventlog_num);
+  out.id_i32(tag::TAG_META, t0, meta, 3, sp.device_id);
+  const std::pair<std::uint16_t, std::string> texts[] = {
+      {4, "logger-fw"}, {5, "release"}, {6, "main"}, {7, "6.2.1"}, {8, "2024-05-20 10:12:00"},
+      {9, sp.device_name}, {10, "MV-L6"}, {11, "esp32s3"}};
+  for (const auto& [id, text] : texts) out.id_var(MsgType::MSG_ID_ID_STRING, tag::TAG_META, t0, meta, id, text);
+  out.id_u64(tag::TAG_META, t0, meta, 15, static_cast<std::uint64_t>(sp.utc_start_ms));
+  out.id_i32(tag::TAG_META, t0, meta, 16, nav_flags);
+  for (std::uint16_t id : {17, 18, 19}) out.id_f32(tag::TAG_META, t0, meta, id, 0.0);
+  out.id_var(MsgType::MSG_ID_ID_STRING, tag::TAG_STRING_LOG, t0, "StringLog", 0, fmt::format("log {} started", sp.lognum));
+
+  double s = -30.0, v = 0.0, prev_theta = 0.0, prev_phi = 0.0, course_deg = 0.0, max_v = 0.0;
+  bool braking = false;
+  std::vector<double> crossings;
+  std::int64_t next_gps = 0, next_baro = 0, next_mag = 0, next_1hz = 0;  // ms since t0
+  std::uint32_t sentences = 0;
+  int ticks_1hz = 0;
+  const double s_start = s;
+
+  for (std::int64_t k = 0; k < n_steps; ++k) {
+    const double t = static_cast<double>(k) * dt;
+    const auto rel_ms = static_cast<std::int64_t>(std::llround(t * 1000.0));
+    const std::uint32_t ms = t0 + static_cast<std::uint32_t>(rel_ms);
+    const TrackPoint tp = circuit.at(s);
+
+    // Longitudinal motion: stand, follow the speed profile, brake to a stop before the end.
+    if (!braking && t > t_stand && v / a_stop + 3.0 >= t_total - t) braking = true;
+    double v_new = t < t_stand ? 0.0 : braking ? std::max(0.0, v - a_stop * dt) : std::min(tp.v_profile, v + lim.a_accel * dt);
+    const double a_long = (v_new - v) / dt;
+    v = v_new;
+    max_v = std::max(max_v, v);
+    const double s_new = s + v * dt;
+    if (std::floor(s_new / circuit.length()) > std::floor(s / circuit.length()))
+      crossings.push_back(t + dt * (std::floor(s_new / circuit.length()) * circuit.length() - s) / (s_new - s));
+
+    // Attitude: pitch follows the slope; a motorcycle leans into turns, a car rolls slightly out.
+    const double a_lat = tp.curvature * v * v, yaw_rate = tp.curvature * v;
+    const double theta = std::atan(tp.slope);
+    const double phi = sp.motorcycle ? std::atan2(a_lat, kG) : -0.008 * a_lat;
+    const double theta_rate = k ? (theta - prev_theta) / dt : 0.0, phi_rate = k ? (phi - prev_phi) / dt : 0.0;
+    prev_theta = theta;
+    prev_phi = phi;
+
+    // IMU in the vehicle frame (x forward, y left, z up): specific force and turn rates.
+    double fx = a_long + kG * std::sin(theta), fy = a_lat, fz = kG * std::cos(theta);
+    roll_yz(phi, fy, fz);
+    double gx = phi_rate, gy = -theta_rate, gz = yaw_rate;
+    roll_yz(phi, gy, gz);
+    out.f32x3(tag::TAG_ACCEL, ms, "Accelerometer", fx + noise(sigma_acc), fy + noise(sigma_acc), fz + noise(sigma_acc));
+    out.f32x3(tag::TAG_GYRO, ms, "Gyroscope", gx + gyro_bias[0] + noise(sigma_gyro), gy + gyro_bias[1] + noise(sigma_gyro),
+              gz + gyro_bias[2] + noise(sigma_gyro));
+
+    if (rel_ms >= next_mag) {  // 50 Hz
+      next_mag += 20;
+      const double c = std::cos(tp.heading), sn = std::sin(tp.heading);
+      double mx = mag_nwu[0] * c + mag_nwu[1] * sn, my = -mag_nwu[0] * sn + mag_nwu[1] * c, mz = mag_nwu[2];
+      roll_yz(phi, my, mz);
+      out.f32x3(tag::TAG_MAG, ms, "Magnetometer", mx + noise(sigma_mag), my + noise(sigma_mag), mz + noise(sigma_mag));
+    }
+    if (rel_ms >= next_baro) {  // 25 Hz
+      next_baro += 40;
+      const double h = sp.origin_alt + tp.altitude;
+      out.i32(tag::TAG_BARO_ALTITUDE, ms, "Baro_Altitude", static_cast<std::int32_t>(std::lround((h + noise(0.15)) * 10)));
+      const double p = 101325.0 * std::pow(1.0 - 2.25577e-5 * h, 5.25588);
+      out.f32x2(tag::TAG_BARO_PRESSURE, ms, "Baro_Pressure", p + noise(2.0), 24.0 + 0.5 * std::sin(t / 300.0));
+    }
+    if (rel_ms >= next_gps) {  // 10 Hz
+      next_gps += 100;
+      const geo::LatLon ll = geo::project_plane_2_latlon({tp.north + noise(0.3), tp.west + noise(0.3)}, origin);
+      out.f64x2(tag::TAG_GPS_POSITION, ms, "GPS_Position", ll.lat, ll.lon);
+      out.u16(tag::TAG_GPS_VELOCITY, ms, "GPS_Speed", static_cast<std::uint16_t>(std::lround(std::max(0.0, v + noise(0.05)) * 10)));
+      if (v > 0.5) course_deg = std::fmod(360.0 - std::fmod(tp.heading * kRad2Deg, 360.0), 360.0);
+      out.u16(tag::TAG_GPS_HEADING, ms, "GPS_Heading", static_cast<std::uint16_t>(std::lround(course_deg * 10) % 3600));
+      out.i32(tag::TAG_GPS_ALTITUDE, ms, "GPS_Altitude",
+              static_cast<std::int32_t>(std::lround((sp.origin_alt + tp.altitude + noise(0.5)) * 10)));
+      const std::int64_t day_ms = (utc_day_ms + rel_ms) % 86400000;
+      const std::int64_t sec = day_ms / 1000;
+      out.u32(tag::TAG_GPS_TIME, ms, "GPS_Time",
+              static_cast<std::uint32_t>((sec / 3600) * 1000000 + (sec / 60 % 60) * 10000 + (sec % 60) * 100 + day_ms % 1000 / 10));
+      sentences += 3;
+    }
+    if (rel_ms >= next_1hz) {  // 1 Hz
+      next_1hz += 1000;
+      out.u32(tag::TAG_GPS_DATE, ms, "GPS_Date", static_cast<std::uint32_t>(sp.day * 10000 + sp.month * 100 + sp.year % 100));
+      const int sats = 11 + static_cast<int>(rng() % 4);
+      out.u8(tag::TAG_GPS_SATCOUNT, ms, "GPS_Info1", static_cast<std::uint8_t>(sats));
+      out.u8(tag::TAG_GPS_FIX, ms, "GPS_Fix", 3);
+      out.u32(tag::TAG_GPS_SENTCOUNT, ms, "GPS_Info2", sentences);
+      out.u32(tag::TAG_GPS_FAILED_SC, ms, "GPS_Info3", 0);
+      const double volt = 12.6 - 0.4 * t / std::max(t_total, 1.0);
+      out.f32x2(tag::TAG_BATTERY_DATA, ms, "Battery_Data", volt + noise(0.01), 0.35 + noise(0.02));
+      const std::string nmea = fmt::format("$GPRMC,{},A,,,,,{:.1f},{:.1f},,,*00\r\n", hhmmss((utc_day_ms + rel_ms) % 86400000),
+                                           v * 1.943844, course_deg);
+      out.id_var(MsgType::MSG_ID_ID_BINARY, tag::TAG_BYTES_LOG, ms, "BytesLog", 4, nmea);
+      if (ticks_1hz++ % 30 == 0) {
+        res.events.emplace_back(ms, fmt::format("bat.volt: {:.2f}", volt));
+        res.events.emplace_back(ms, fmt::format("gps.sat: {}", sats));
+      }
+    }
+    if (crossings.size() >= 2 && t <= crossings.back() && crossings.back() < t + dt) {
+      const double lap = crossings.back() - crossings[crossings.size() - 2];
+      out.id_var(MsgType::MSG_ID_ID_STRING, tag::TAG_STRING_LOG, ms, "StringLog", 0,
+                 fmt::format("lap {}: {:.3f} s", crossings.size() - 1, lap));
+      res.events.emplace_back(ms, fmt::format("lap.time.sec: {:.3f}", lap));
+    }
+    s = s_new;
+  }
+  rs.close();
+
+  std::vector<double> lap_times;
+  for (std::size_t i = 1; i < crossings.size(); ++i) lap_times.push_back(crossings[i] - crossings[i - 1]);
+  const geo::LatLon start = geo::project_plane_2_latlon({circuit.at(s_start).north, circuit.at(s_start).west}, origin);
+  res.truth = {
+      {"log", sp.lognum},
+      {"file", fmt::format("LOG{:02}.qdl", sp.lognum)},
+      {"t_start", t0 * 0.001},
+      {"t_end", rs.last_ms() * 0.001},
+      {"utc_start_ms", sp.utc_start_ms},
+      {"samples", rs.counts()},
+      {"laps", lap_times.size()},
+      {"lap_times", lap_times},
+      {"line_crossings", crossings},
+      {"distance_m", s - s_start},
+      {"max_speed_mps", max_v},
+      {"start_position", {{"lat", start.lat}, {"lon", start.lon}}},
+      {"device_id", sp.device_id},
+      {"device_name", sp.device_name},
+      {"nav_flags", nav_flags},
+      {"gyro_bias", {gyro_bias[0], gyro_bias[1], gyro_bias[2]}},
+  };
+  return res;
+}
+
+}  // namespace mv::samplegen

@@ -1,0 +1,40 @@
+// Writes one synthetic QDL v6 log: the drive is simulated at the IMU rate and every sensor
+// samples the same trajectory (IMU, magnetometer, barometer, GPS, battery), with metadata,
+// string-log and bytes-log records. Records stream to the file through a small buffer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "circuit.hpp"
+
+namespace mv::samplegen {
+
+struct LogSpec {
+  int lognum = 1;
+  int eventlog_num = 1;
+  std::uint32_t t0_ms = 0;         // logger clock at the start of the log
+  double minutes = 3.0;
+  double rate_imu = 100.0;
+  bool motorcycle = false;
+  std::uint64_t seed = 1;
+  int year = 2024, month = 6, day = 1;
+  std::int64_t utc_start_ms = 0;   // wall clock (Unix ms) at t0_ms
+  double origin_lat = 48.30, origin_lon = 11.60, origin_alt = 520.0;
+  std::int32_t device_id = 4711;
+  std::string device_name = "Demo Car";
+};
+
+struct LogOutcome {
+  nlohmann::json truth;
+  std::vector<std::pair<std::uint32_t, std::string>> events;  // (logger ms, "tag: value")
+};
+
+LogOutcome write_log(const std::filesystem::path& file, const LogSpec& spec, const Circuit& circuit);
+
+}  // namespace mv::samplegen

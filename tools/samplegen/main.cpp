@@ -1,0 +1,27 @@
+// morvane-samplegen: writes a date folder of synthetic logger data with its ground truth.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "samplegen.hpp"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::printf(
+        "usage: morvane-samplegen --out ROOT [--date YYYY-MM-DD[_text]] [--logs N] [--minutes M]\n"
+        "                         [--rate-imu HZ] [--seed S] [--vehicle car|motorcycle] [--version 6]\n"
+        "                         [--dbc-dir DIR]\n"
+        "Writes ROOT/DATE/LOGnn.qdl, ROOT/DATE/EventLog01.qel and ROOT/truth.json.\n");
+    return 0;
+  }
+  try {
+    const auto opts = mv::samplegen::parse_args(args);
+    mv::samplegen::generate_day(opts);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "morvane-samplegen: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,165 @@
+#include "samplegen.hpp"
+
+#include <charconv>
+#include <chrono>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "circuit.hpp"
+#include "log_writer.hpp"
+
+namespace mv::samplegen {
+
+namespace {
+
+struct Ymd {
+  int y, m, d;
+};
+
+// The date part of a date string: "YYYY-MM-DD" optionally followed by "_" and free text.
+Ymd parse_date(const std::string& date) {
+  Ymd r{};
+  const std::string head = date.substr(0, date.find('_'));
+  if (std::sscanf(head.c_str(), "%4d-%2d-%2d", &r.y, &r.m, &r.d) != 3 || head.size() != 10 ||
+      !std::chrono::year_month_day{std::chrono::year{r.y}, std::chrono::month{static_cast<unsigned>(r.m)},
+                                   std::chrono::day{static_cast<unsigned>(r.d)}}
+           .ok())
+    throw SamplegenError(fmt::format("--date must be YYYY-MM-DD (optionally followed by _text), got '{}'", date));
+  if (date.find_first_of("/\\") != std::string::npos)
+    throw SamplegenError("--date must not contain a path separator");
+  return r;
+}
+
+std::int64_t unix_ms(const Ymd& d, int hour, int minute) {
+  using namespace std::chrono;
+  const sys_days date{year{d.y} / month{static_cast<unsigned>(d.m)} / day{static_cast<unsigned>(d.d)}};
+  return duration_cast<milliseconds>(date.time_since_epoch()).count() + (hour * 3600LL + minute * 60LL) * 1000;
+}
+
+// Writes a file next to its final name and renames it into place.
+void write_text_atomic(const std::filesystem::path& path, const std::string& text) {
+  const auto tmp = path.parent_path() / (path.filename().string() + ".tmp");
+  {
+    std::ofstream f(tmp, std::ios::binary);
+    f << text;
+    if (!f.flush()) throw SamplegenError(fmt::format("cannot write {}", tmp.string()));
+  }
+  std::filesystem::rename(tmp, path);
+}
+
+template <typename T>
+T number(const std::string& opt, const std::string& s) {
+  T v{};
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) throw SamplegenError(fmt::format("{} needs a number, got '{}'", opt, s));
+  return v;
+}
+
+}  // namespace
+
+void validate(const Options& o) {
+  if (o.out.empty()) throw SamplegenError("--out ROOT is required");
+  parse_date(o.date);
+  if (o.version != 6) throw SamplegenError(fmt::format("--version {} is not supported yet; only format version 6 is", o.version));
+  if (o.logs < 1 || o.logs > 99) throw SamplegenError("--logs must be 1..99");
+  if (!(o.minutes > 0.05 && o.minutes <= 600)) throw SamplegenError("--minutes must be more than 0.05 and at most 600");
+  if (!(o.rate_imu >= 25 && o.rate_imu <= 2000)) throw SamplegenError("--rate-imu must be 25..2000 Hz");
+  if (o.vehicle != "car" && o.vehicle != "motorcycle") throw SamplegenError("--vehicle must be car or motorcycle");
+  // The logger clock is 32-bit milliseconds: all logs of the day must fit.
+  if (o.logs * (o.minutes * 60.0 + 120.0) * 1000.0 > 4.0e9) throw SamplegenError("--logs x --minutes exceed the logger clock");
+}
+
+Options parse_args(const std::vector<std::string>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw SamplegenError(fmt::format("{} needs a value", a));
+      return args[++i];
+    };
+    if (a == "--out") o.out = value();
+    else if (a == "--date") o.date = value();
+    else if (a == "--logs") o.logs = number<int>(a, value());
+    else if (a == "--minutes") o.minutes = number<double>(a, value());
+    else if (a == "--rate-imu") o.rate_imu = number<double>(a, value());
+    else if (a == "--seed") o.seed = number<std::uint64_t>(a, value());
+    else if (a == "--vehicle") o.vehicle = value();
+    else if (a == "--version") o.version = number<int>(a, value());
+    else if (a == "--dbc-dir") o.dbc_dir = value();
+    else throw SamplegenError(fmt::format("unknown option '{}'", a));
+  }
+  validate(o);
+  return o;
+}
+
+nlohmann::json generate_day(const Options& o) {
+  validate(o);
+  const Ymd ymd = parse_date(o.date);
+  const bool moto = o.vehicle == "motorcycle";
+  const std::filesystem::path folder = o.out / o.date;
+  std::filesystem::create_directories(folder);
+  const Circuit circuit(moto ? VehicleLimits{45, 10, 5, 9} : VehicleLimits{38, 9, 3.5, 8});
+
+  // One event log covers every log of the day; the logger clock starts at 0 with it and the
+  // data logs share that clock.
+  std::vector<std::pair<std::uint32_t, std::string>> events;
+  const std::string name = moto ? "Demo Bike" : "Demo Car";
+  const std::int32_t device_id = 4711;
+  const LogSpec base{};
+  for (const std::string& line :
+       {fmt::format("cfg.name: {}", name), fmt::format("cfg.id: {}", device_id), fmt::format("cfg.DEVICE_ID: {}", device_id),
+        fmt::format("cfg.vehicle_type_is_car: {}", moto ? 0 : 1), fmt::format("cfg.vehicle_type_is_motorcycle: {}", moto ? 1 : 0),
+        std::string("cfg.MOUNT_ROLL: 0.0"), std::string("cfg.MOUNT_PITCH: 0.0"), std::string("cfg.MOUNT_YAW: 0.0"),
+        fmt::format("cfg.sampletime_accelgyro: {}", 1000.0 / o.rate_imu),
+        fmt::format("cfg.track_gate_a_lat: {:.7f}", base.origin_lat), fmt::format("cfg.track_gate_a_lon: {:.7f}", base.origin_lon),
+        fmt::format("cfg.track_gate_a_alt: {:.1f}", base.origin_alt), std::string("cfg.track_gate_a_head: 0.0"),
+        fmt::format("device.name: {}", name), fmt::format("device.id: {}", device_id)})
+    events.emplace_back(100, line);
+
+  nlohmann::json logs = nlohmann::json::array();
+  std::uint32_t t0 = 3000;
+  for (int n = 1; n <= o.logs; ++n) {
+    LogSpec sp;
+    sp.lognum = n;
+    sp.t0_ms = t0;
+    sp.minutes = o.minutes;
+    sp.rate_imu = o.rate_imu;
+    sp.motorcycle = moto;
+    sp.seed = o.seed;
+    sp.year = ymd.y;
+    sp.month = ymd.m;
+    sp.day = ymd.d;
+    sp.utc_start_ms = unix_ms(ymd, 9, 30) + t0;
+    sp.device_id = device_id;
+    sp.device_name = name;
+    const std::string file = fmt::format("LOG{:02}.qdl", n);
+    events.emplace_back(t0, fmt::format("storage.logfile.new: {}", file));
+    LogOutcome r = write_log(folder / file, sp, circuit);
+    events.insert(events.end(), r.events.begin(), r.events.end());
+    const auto t_end = static_cast<std::uint32_t>(r.truth["t_end"].get<double>() * 1000.0 + 0.5);
+    events.emplace_back(t_end + 50, fmt::format("storage.state: closed {}", file));
+    logs.push_back(std::move(r.truth));
+    t0 = t_end + 120000;  // two minutes between logs
+  }
+
+  std::string qel;
+  for (const auto& [ms, text] : events) qel += fmt::format("[{}] {}\n", ms, text);
+  write_text_atomic(folder / "EventLog01.qel", qel);
+
+  nlohmann::json truth = {
+      {"date", o.date},
+      {"version", o.version},
+      {"vehicle", o.vehicle},
+      {"seed", o.seed},
+      {"minutes", o.minutes},
+      {"rate_imu", o.rate_imu},
+      {"eventlog", "EventLog01.qel"},
+      {"track", {{"lap_length_m", circuit.length()}, {"origin", {{"lat", base.origin_lat}, {"lon", base.origin_lon}, {"alt", base.origin_alt}}}}},
+      {"logs", std::move(logs)},
+  };
+  write_text_atomic(o.out / "truth.json", truth.dump(4) + "\n");
+  return truth;
+}
+
+}  // namespace mv::samplegen

@@ -1,0 +1,42 @@
+// Synthetic logger data: a recording day of QDL v6 logs of a vehicle driving a closed
+// circuit, the day's event log, and truth.json with the known ground truth of every log.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace mv::samplegen {
+
+class SamplegenError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::filesystem::path out;       // logfiles root; the date folder goes below it
+  std::string date = "2024-06-01";  // date string, optionally with "_" and free text
+  int logs = 2;
+  double minutes = 3.0;
+  double rate_imu = 100.0;
+  std::uint64_t seed = 1;
+  std::string vehicle = "car";  // car | motorcycle
+  int version = 6;
+  std::optional<std::filesystem::path> dbc_dir;  // accepted; CAN data comes later
+};
+
+// Throws SamplegenError for options it cannot honour.
+void validate(const Options& o);
+
+// Writes ROOT/DATE/LOGnn.qdl, ROOT/DATE/EventLog01.qel and ROOT/truth.json; returns the truth.
+nlohmann::json generate_day(const Options& o);
+
+// Parses command-line words (without the program name) into options; throws SamplegenError.
+Options parse_args(const std::vector<std::string>& args);
+
+}  // namespace mv::samplegen
