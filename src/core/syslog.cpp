@@ -142,6 +142,13 @@ void LogD(std::string_view s, const char* color) { syslogger().write(LogLevel::D
 void LogW(std::string_view s, const char* color) { syslogger().write(LogLevel::Warning, s, color); }
 void LogE(std::string_view s, const char* color) { syslogger().write(LogLevel::Error, s, color); }
 
+void console_line(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
 void cprint(std::string_view msg, const char* color, std::string_view end) {
   std::string line;
   line.append(color ? color : CONSOLE_COLOR_RESET).append(msg).append(CONSOLE_COLOR_RESET).append(end);

@@ -53,6 +53,8 @@ void Log(std::string_view s, const char* color = CONSOLE_COLOR_RESET);
 void LogD(std::string_view s, const char* color = CONSOLE_COLOR_RESET);
 void LogW(std::string_view s, const char* color = CONSOLE_COLOR_RESET);
 void LogE(std::string_view s, const char* color = CONSOLE_COLOR_RESET);
+// Writes a plain line (no colour) to standard output, bypassing the logger.
+void console_line(std::string_view text);
 // Prints colour + message + reset + end directly to standard output, bypassing the logger.
 void cprint(std::string_view msg, const char* color = CONSOLE_COLOR_RESET, std::string_view end = "\n");
 

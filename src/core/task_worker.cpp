@@ -85,7 +85,7 @@ void TaskWorkerBase::doStart() {
 }
 
 void TaskWorkerBase::start_process() {
-  cprint(">>> USING MULTIPROCESS");
+  console_line(">>> USING MULTIPROCESS");
   shared_ = SharedTaskBlock::create();
   shared_->write(state_, progress_, result_);
   std::vector<std::string> argv = worker_command().empty() ? default_worker_command() : worker_command();
