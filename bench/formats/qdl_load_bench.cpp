@@ -1,0 +1,171 @@
+// Direct loading of a 60-minute QDL v6 log with 400 Hz IMU, measured against reading the
+// same file into memory in the same run (the I/O limit), and its peak memory measured in a
+// fresh child process (this binary run with --peak-rss FILE) relative to the file size.
+//
+// The sample log is generated once into $TMPDIR/mv_bench_qdl (or MV_BENCH_QDL names a file).
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/syslog.hpp"
+#include "formats/qdl_convert.hpp"
+#include "formats/qdl_load.hpp"
+#include "samplegen.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const fs::path& sample_log() {
+  static const fs::path path = [] {
+    if (const char* p = std::getenv("MV_BENCH_QDL")) return fs::path(p);
+    mv::samplegen::Options o;
+    o.out = fs::temp_directory_path() / "mv_bench_qdl";
+    o.date = "2024-06-01";
+    o.logs = 1;
+    o.minutes = 60;
+    o.rate_imu = 400;
+    o.seed = 1;
+    const fs::path file = o.out / o.date / "LOG01.qdl";
+    if (!fs::exists(file)) mv::samplegen::generate_day(o);
+    return file;
+  }();
+  return path;
+}
+
+std::size_t count_records(std::span<const std::uint8_t> buf) {
+  std::size_t n = 0;
+  mv::formats::qdl_scan<false>(buf, {}, [&](const mv::formats::QdlExtract&) { ++n; });
+  return n;
+}
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Reading the file vs load_qdl (read + convert + data set), alternating in every iteration.
+void BM_LoadQdlVsRead(benchmark::State& state) {
+  const fs::path& file = sample_log();
+  const double mb = static_cast<double>(fs::file_size(file)) / 1e6;
+  const std::size_t records = count_records(mv::formats::qdl_read_file(file));
+  double read_s = 0, load_s = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    auto buf = mv::formats::qdl_read_file(file);
+    benchmark::DoNotOptimize(buf.data());
+    read_s += seconds_since(t0);
+    buf = {};
+    t0 = Clock::now();
+    auto data = mv::formats::load_qdl(file);
+    benchmark::DoNotOptimize(data);
+    load_s += seconds_since(t0);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["file_MB"] = mb;
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["read_s"] = read_s / n;
+  state.counters["load_s"] = load_s / n;
+  state.counters["load_MB_per_s"] = mb * n / load_s;
+  state.counters["load_records_per_s"] = static_cast<double>(records) * n / load_s;
+  state.counters["load_over_read"] = load_s / read_s;
+}
+BENCHMARK(BM_LoadQdlVsRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Decoding and building the data set from memory only (no file I/O).
+void BM_BuildDataFromMemory(benchmark::State& state) {
+  const auto buf = mv::formats::qdl_read_file(sample_log());
+  const std::size_t records = count_records(buf);
+  for (auto _ : state) {
+    auto data = mv::formats::qdl_build_data(buf);
+    benchmark::DoNotOptimize(data);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(buf.size()) * state.iterations());
+  state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BuildDataFromMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The raw per-tag lists of convert_qdl_v6 (Values per sample; the general-purpose path).
+void BM_ConvertRawLists(benchmark::State& state) {
+  const auto buf = mv::formats::qdl_read_file(sample_log());
+  for (auto _ : state) {
+    mv::formats::QdlRawData raw;
+    mv::formats::convert_qdl_v6(buf, raw);
+    benchmark::DoNotOptimize(raw);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(buf.size()) * state.iterations());
+}
+BENCHMARK(BM_ConvertRawLists)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Peak resident memory (VmHWM of the child's own address space; getrusage's ru_maxrss would
+// carry over the parent's size across fork/exec) of a child running one load, or nothing.
+long child_max_rss_kb(const char* mode, const fs::path& file) {
+  const fs::path report = fs::temp_directory_path() / ("mv_bench_qdl_hwm_" + std::to_string(::getpid()));
+  std::string self = fs::read_symlink("/proc/self/exe").string(), f = file.string(), r = report.string();
+  char* argv[] = {self.data(), const_cast<char*>(mode), f.data(), r.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  long kb = -1;
+  if (std::FILE* in = std::fopen(r.c_str(), "r")) {
+    if (std::fscanf(in, "%ld", &kb) != 1) kb = -1;
+    std::fclose(in);
+  }
+  fs::remove(report);
+  return kb;
+}
+
+// Writes the VmHWM of this process (kB) to the file.
+int report_hwm(const char* path) {
+  std::FILE* st = std::fopen("/proc/self/status", "r");
+  if (!st) return 1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, st))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  std::fclose(st);
+  std::FILE* out = std::fopen(path, "w");
+  if (!out) return 1;
+  std::fprintf(out, "%ld\n", kb);
+  return std::fclose(out) == 0 && kb > 0 ? 0 : 1;
+}
+
+void BM_PeakMemoryOverFileSize(benchmark::State& state) {
+  const fs::path& file = sample_log();
+  const double file_kb = static_cast<double>(fs::file_size(file)) / 1024.0;
+  long load_kb = 0, idle_kb = 0;
+  for (auto _ : state) {
+    load_kb = child_max_rss_kb("--peak-rss", file);
+    idle_kb = child_max_rss_kb("--peak-rss-idle", file);
+  }
+  state.counters["peak_MB"] = static_cast<double>(load_kb) / 1024.0;
+  state.counters["idle_process_MB"] = static_cast<double>(idle_kb) / 1024.0;
+  state.counters["peak_over_file"] = static_cast<double>(load_kb) / file_kb;
+  state.counters["peak_minus_idle_over_file"] = static_cast<double>(load_kb - idle_kb) / file_kb;
+}
+BENCHMARK(BM_PeakMemoryOverFileSize)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  mv::syslogger().setLevel(mv::LogLevel::Error);
+  if (argc == 4 && std::strcmp(argv[1], "--peak-rss") == 0) {
+    auto data = mv::formats::load_qdl(argv[2]);
+    return data.empty() ? 1 : report_hwm(argv[3]);
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--peak-rss-idle") == 0) return report_hwm(argv[3]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
