@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/type_data.hpp"
 
@@ -25,6 +28,9 @@ inline constexpr std::size_t MAT_MAX_FIELD_NAME = 31;
 // Throws MatError (the previous file stays untouched) on a field name over 31 characters or any
 // write failure.
 void mat_write_dataset(const std::filesystem::path& path, const data::Type_Data& data);
+// The same for groups given by reference, in the given order (no copy of the data).
+using MatGroupRef = std::pair<std::string, const data::Type_Group*>;
+void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatGroupRef>& groups);
 
 // Reads a data-set file: groups in file order, traces in field order, the first row of each
 // numeric matrix, text rows without trailing white space. Variables whose name holds "__",

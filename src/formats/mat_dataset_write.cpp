@@ -140,15 +140,22 @@ void fsync_file(const std::filesystem::path& p) {
 }  // namespace
 
 void mat_write_dataset(const std::filesystem::path& path, const data::Type_Data& data) {
+  std::vector<MatGroupRef> groups;
+  groups.reserve(data.size());
+  for (const auto& [name, group] : data) groups.emplace_back(name, &group);
+  mat_write_dataset(path, groups);
+}
+
+void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatGroupRef>& groups) {
   const auto tmp = temp_path_beside(path);
   try {
     std::unique_ptr<mat_t, MatFileCloser> mat(Mat_CreateVer(tmp.c_str(), header_text().c_str(), MAT_FT_MAT5));
     if (!mat) throw MatError(fmt::format("cannot create {}: {}", path.string(), std::strerror(errno)));
     std::size_t written = 0;
-    for (const auto& [gname, group] : data) {
+    for (const auto& [gname, group] : groups) {
       if (data::is_temporary_name(gname)) continue;
       Scratch scratch;
-      MatVarPtr st = group_var(gname, group, scratch);
+      MatVarPtr st = group_var(gname, *group, scratch);
       if (Mat_VarWrite(mat.get(), st.get(), MAT_COMPRESSION_NONE) != 0)
         throw MatError(fmt::format("cannot write group {} to {}", gname, path.string()));
       ++written;
