@@ -10,6 +10,7 @@ APT_PACKAGES=(
   nlohmann-json3-dev libspdlog-dev libfmt-dev libboost-dev libssl-dev
   libmatio-dev libnng-dev libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libcurl4-openssl-dev
   python3 python3-numpy python3-scipy octave
+  chromium
 )
 # Node.js may come from another packaging of the machine; only ask apt when it is absent.
 command -v node >/dev/null 2>&1 || APT_PACKAGES+=(nodejs)

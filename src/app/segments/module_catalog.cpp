@@ -2,6 +2,7 @@
 
 #include "core/application.hpp"
 #include "services/state_vector_service.hpp"
+#include "web/web_server_module.hpp"
 
 namespace mv {
 
@@ -12,6 +13,8 @@ const std::map<std::string, ModuleFactory>& module_catalog() {
        [](qApplication& app) {
          return std::make_unique<ThreadModule_StateVector>(app.databroad, app.event_stop, app.statevec);
        }},
+      {"ThreadModule_WebServer",
+       [](qApplication& app) { return std::make_unique<ThreadModule_WebServer>(app.databroad, app.event_stop); }},
   };
   return catalog;
 }

@@ -1,0 +1,51 @@
+// The HTTP/1.1 server (plain or TLS) on an io_context owned by the caller: routes plain HTTP
+// requests to a router, polling and WebSocket requests on /socket.io/ to the Socket.IO server.
+// Beast stays inside the .cpp files of this folder.
+#pragma once
+
+#include <utility>  // must precede Asio
+
+#include <boost/asio/io_context.hpp>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "web/http_types.hpp"
+#include "web/request_guard.hpp"
+#include "web/socketio_server.hpp"
+
+namespace mv::web {
+
+struct HttpServerSettings {
+  std::string host = "127.0.0.1";
+  int port = 5100;
+  bool ssl = false;
+  std::string cert_file, key_file;
+  std::size_t body_limit = 1073741824;       // uploads
+  std::size_t small_body_limit = 10000000;   // every other request body
+  std::size_t ws_message_max = 10000000;
+  std::string spool_dir;                     // where upload bodies are written while they arrive
+  OriginPolicy origin;
+};
+
+using Router = std::function<HttpResponse(const HttpRequest&)>;
+using LogFn = std::function<void(const std::string&)>;
+
+struct ServerContext;
+
+class HttpServer {
+ public:
+  HttpServer(boost::asio::io_context& io, HttpServerSettings settings, SocketIoServer& sio, Router router, LogFn log);
+  ~HttpServer();
+  // Binds and starts accepting; false with a reason when the port cannot be had or TLS fails.
+  bool start(std::string* error);
+  // Stops accepting and closes every open connection.
+  void stop();
+  int port() const;
+
+ private:
+  std::shared_ptr<ServerContext> ctx_;
+};
+
+}  // namespace mv::web

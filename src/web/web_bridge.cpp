@@ -1,0 +1,239 @@
+// The bridge between browser clients and the program: connect and disconnect, messages from
+// clients into the broadcaster through their incoming filters, and the transmitter task that
+// sends what the module receives to the clients through their outgoing filters.
+#include <utility>  // must precede Asio
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <boost/asio/co_spawn.hpp>
+
+#include "core/clock.hpp"
+#include "core/topic_helpers.hpp"
+#include "formats/qdl_decode.hpp"
+#include "web/socketio_server.hpp"
+#include "web/web_server_module.hpp"
+
+namespace mv {
+
+using namespace mv::web;
+
+struct ThreadModule_WebServer::TxTask {
+  bool stop = false;
+  bool done = false;
+};
+
+void ThreadModule_WebServer::on_connect(const std::string& client) {
+  log(fmt::format("[socketio_on_connect] client connected: client_id={}", client));
+  databroad_.publish(thread_name(), Value(Dict{{"clients", Dict{{"connected", Dict{{"client_id", client}}}}}}));
+  databroad_.publish(thread_name(),
+                     Value(Dict{{"web", Dict{{"event", Dict{{"event", "connected"}, {"client_id", client}}}}}}));
+  if (opts_.get_bool("devices")) {
+    send_cmd_callback_result(
+        "devices", "register_device_temporary",
+        Value(Dict{{"role", "web_client"}, {"topic", "web"}, {"channel", client}, {"client_id", client}}),
+        [this](const Value& result) {
+          const Value* content = result.get("content");
+          if (result.get_string("result") != "ok" || !content) return;
+          std::lock_guard lk(registry_.mu);
+          auto it = registry_.clients.find(content->get_string("client_id"));
+          if (it != registry_.clients.end()) it->second.device_id = content->get_int("device_id");
+        });
+  }
+  {
+    std::lock_guard lk(registry_.mu);
+    ++registry_.counter;
+    WebClient_Struct rec;
+    rec.client_id = client;
+    rec.time_connected = wall_ms();
+    rec.time_last_rx = mono_ms();
+    rec.FilterRX = std::make_unique<TopicPublishFilter_WebClientsRX>(opts_);
+    rec.FilterTX = std::make_unique<TopicPublishFilter_WebClientsTX>(opts_);
+    registry_.clients[client] = std::move(rec);
+    log(fmt::format("number of clients connected: {}", registry_.counter));
+  }
+  rebuild_receive_list();
+  if (!tx_ || tx_->stop) {
+    log("Starting Clients Thread");
+    start_transmitter();
+  }
+}
+
+void ThreadModule_WebServer::on_disconnect(const std::string& client) {
+  log(fmt::format("[socketio_on_disconnect] client disconnected: client_id={}", client));
+  databroad_.publish(thread_name(), Value(Dict{{"clients", Dict{{"disconnected", Dict{{"client_id", client}}}}}}));
+  databroad_.publish(thread_name(),
+                     Value(Dict{{"web", Dict{{"event", Dict{{"event", "disconnected"}, {"client_id", client}}}}}}));
+  send_cmd("devices", "unregister_device", Value(Dict{{"client_id", client}}));
+  bool last = false;
+  {
+    std::lock_guard lk(registry_.mu);
+    --registry_.counter;
+    registry_.clients.erase(client);
+    log(fmt::format("number of clients connected: {}", registry_.counter));
+    if (registry_.counter <= 0) {
+      registry_.counter = 0;
+      last = true;
+    }
+  }
+  rebuild_receive_list();
+  if (last) {
+    log("no clients connected anymore - stopping thread");
+    stop_transmitter();
+  }
+}
+
+void ThreadModule_WebServer::rebuild_receive_list() {
+  std::vector<std::string> rx = {"web", "security"};
+  {
+    std::lock_guard lk(registry_.mu);
+    for (auto& t : registry_.tx_topics_locked())
+      if (std::find(rx.begin(), rx.end(), t) == rx.end()) rx.push_back(t);
+  }
+  TOPICS_RX = std::move(rx);
+  rebuild_rx_filter();
+}
+
+void ThreadModule_WebServer::on_event(const std::string& client, const std::string& event, const List& args) {
+  if (event == "publish" && !args.empty()) on_publish(client, args[0]);
+  else if (event == "bin" && !args.empty()) on_bin(client, args[0]);
+}
+
+void ThreadModule_WebServer::on_publish(const std::string& client, const Value& data) {
+  std::optional<Value> filtered;
+  {
+    std::lock_guard lk(registry_.mu);
+    auto it = registry_.clients.find(client);
+    if (it == registry_.clients.end()) {
+      log(fmt::format("Unknown Client: {}", client));
+      return;
+    }
+    filtered = it->second.FilterRX->filter_data(data);
+    it->second.time_last_rx = mono_ms();
+  }
+  log(fmt::format("[socketio_on_publish] received: client_id={}, data={}, data_filtered={}", client,
+                   repr(topic_data_filter_for_print(data)),
+                   filtered ? repr(topic_data_filter_for_print(*filtered)) : std::string("None")));
+  if (filtered && filtered->is_dict() && !filtered->as_dict().empty()) {
+    filtered->as_dict().set("client_id", client);  // the real sender, whatever the browser claimed
+    databroad_.publish_move(thread_name(), std::move(*filtered), true);
+  } else if (data.is_dict() && !data.as_dict().empty()) {
+    log("[socketio_on_publish] incoming data rejected");
+  }
+}
+
+void ThreadModule_WebServer::on_bin(const std::string& client, const Value& data) {
+  {
+    std::lock_guard lk(registry_.mu);
+    auto it = registry_.clients.find(client);
+    if (it == registry_.clients.end()) {
+      log(fmt::format("Unknown Client: {}", client));
+      return;
+    }
+    it->second.time_last_rx = mono_ms();
+  }
+  if (!data.is_bytes()) {
+    log(fmt::format("[socketio_on_bin] not a byte string from client_id={}", client));
+    return;
+  }
+  const Bytes& b = data.as_bytes();
+  log(fmt::format("[socketio_on_bin] client_id={}, len={}", client, b.size()));
+  try {
+    auto line = formats::logformat_decode_line(std::span<const std::uint8_t>(b.data(), b.size()));
+    if (!line) {
+      log("[socketio_on_bin] unknown record type");
+      return;
+    }
+    Value decoded(List{static_cast<std::int64_t>(line->type), static_cast<std::int64_t>(line->t_ms),
+                       std::string(1, line->tag), Value(std::move(line->values))});
+    log(fmt::format("[socketio_on_bin] decoded: {}", repr(decoded)));
+    databroad_.publish(thread_name(), Value(Dict{{"web", Dict{{"rx", Dict{{"data", std::move(decoded)}}}}}}));
+  } catch (const std::exception& ex) {
+    log(fmt::format("[socketio_on_bin] record not decoded: {}", ex.what()));
+  }
+}
+
+void ThreadModule_WebServer::start_transmitter() {
+  auto previous = tx_;
+  tx_ = std::make_shared<TxTask>();
+  boost::asio::co_spawn(io(), transmitter(tx_, previous), [](std::exception_ptr) {});
+}
+
+void ThreadModule_WebServer::stop_transmitter() {
+  if (!tx_ || tx_->stop) return;
+  tx_->stop = true;
+  log("thread_client_trans joining");
+  boost::asio::co_spawn(io(), join_transmitter(tx_), [](std::exception_ptr) {});
+}
+
+Task<> ThreadModule_WebServer::join_transmitter(std::shared_ptr<TxTask> task) {
+  for (int i = 0; i < 2000 && !task->done; ++i) co_await delay(5);  // at most 10 s
+  if (tx_ == task) tx_.reset();
+  log("thread_client_trans joined");
+}
+
+Task<> ThreadModule_WebServer::transmitter(std::shared_ptr<TxTask> task, std::shared_ptr<TxTask> previous) {
+  while (previous && !previous->done) co_await delay(1);  // the old task still holds the name
+  auto inbox = web_clients_.subscribe("socketio_client_trans", {}, false);
+  if (!inbox) {
+    task->done = true;
+    co_return;
+  }
+  log("Start Transmitting data");
+  std::int64_t last_status = mono_ms();
+  while (!task->stop) {
+    for (auto e = inbox->read2(); e.second; e = inbox->read2()) {
+      try {
+        transmit(*e.second);
+      } catch (const std::exception& ex) {
+        log(fmt::format("socketio_client_trans: error while sending: {}", ex.what()));
+      }
+    }
+    if (mono_ms() - last_status >= 1000) {
+      last_status = mono_ms();
+      Value status = web_clients_.debug_getStatusDict();
+      if (status.is_dict() && !status.as_dict().empty())
+        publish_state(Value(Dict{{"databroad_client", std::move(status)}}), "debug");
+    }
+    co_await delay(4);
+  }
+  web_clients_.unsubscribe("socketio_client_trans");
+  log("finished");
+  task->done = true;
+}
+
+void ThreadModule_WebServer::transmit(const Value& data) {
+  if (!data.is_dict() || !sio_) return;
+  std::string client;
+  if (const Value* c = data.get("client_id"); c && c->is_string()) client = c->as_string();
+  if (const Value* web = data.get("web")) {
+    const Value* tx = web->get("tx");
+    const Value* bytes = tx ? tx->get("data") : nullptr;
+    if (bytes && bytes->is_bytes()) {
+      if (client.empty()) sio_->emit_all("bin", List{*bytes});
+      else sio_->emit(client, "bin", List{*bytes});
+    }
+    return;
+  }
+  // Filter under the lock, send after it.
+  std::vector<std::pair<std::string, Value>> out;
+  {
+    std::lock_guard lk(registry_.mu);
+    auto filtered = [&data](const WebClient_Struct& c) {
+      auto f = c.FilterTX->filter_data(data);
+      return f ? std::move(*f) : Value(Dict{});
+    };
+    if (!client.empty()) {
+      auto it = registry_.clients.find(client);
+      if (it == registry_.clients.end()) {
+        log(fmt::format("Client ID unknown: {}", client));
+        return;
+      }
+      out.emplace_back(client, filtered(it->second));
+    } else {
+      for (const auto& [id, c] : registry_.clients) out.emplace_back(id, filtered(c));
+    }
+  }
+  for (auto& [id, msg] : out) sio_->emit(id, "data", List{std::move(msg)});
+}
+
+}  // namespace mv

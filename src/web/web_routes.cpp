@@ -1,0 +1,217 @@
+// HTTP routes of the web server module: index and login pages, test and validate, upload,
+// download and the static files of the installation.
+#include <utility>  // must precede Asio
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/clock.hpp"
+#include "core/file_io.hpp"
+#include "core/json.hpp"
+#include "core/paths.hpp"
+#include "web/multipart.hpp"
+#include "web/web_files.hpp"
+#include "web/web_server_module.hpp"
+#include "web/web_views.hpp"
+
+namespace mv {
+
+namespace fs = std::filesystem;
+using namespace mv::web;
+
+namespace {
+
+const char* kStaticDir = "./ThreadModules/static";
+const char* kTemplateDir = "./ThreadModules/templates";
+
+std::string content_type_for(const fs::path& p) {
+  static const std::pair<const char*, const char*> types[] = {
+      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
+      {".ico", "image/x-icon"}, {".map", "application/json"}, {".woff2", "font/woff2"}};
+  const std::string ext = p.extension().string();
+  for (const auto& [e, t] : types)
+    if (ext == e) return t;
+  return "application/octet-stream";
+}
+
+// A read-only view of a whole file (uploads may be large).
+struct MappedFile {
+  explicit MappedFile(const std::string& path) {
+    fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return;
+    size = static_cast<std::size_t>(st.st_size);
+    if (size == 0) return;
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) data = static_cast<const char*>(p);
+  }
+  ~MappedFile() {
+    if (data) ::munmap(const_cast<char*>(data), size);
+    if (fd >= 0) ::close(fd);
+  }
+  std::string_view view() const { return data ? std::string_view(data, size) : std::string_view(); }
+  int fd = -1;
+  const char* data = nullptr;
+  std::size_t size = 0;
+};
+
+HttpResponse redirect(const std::string& to) {
+  HttpResponse r = HttpResponse::text(302, "");
+  r.headers.emplace_back("Location", to);
+  return r;
+}
+
+HttpResponse not_found() { return HttpResponse::text(404, "Not Found"); }
+
+}  // namespace
+
+HttpResponse ThreadModule_WebServer::route(const HttpRequest& req) {
+  if (req.method != "GET" && req.method != "POST" && req.method != "HEAD") return HttpResponse::text(405, "Method Not Allowed");
+  const std::string& p = req.path;
+  if (p == "/") return page_index(req);
+  if (p == "/test") return HttpResponse::text(200, "<!doctype html><html><head><title>Test</title></head><body><h1>Test</h1></body></html>", "text/html; charset=utf-8");
+  if (p == "/validate")
+    return HttpResponse::text(200, json_dump(Value(Dict{{"timestamp", wall_ms()}})), "application/json");
+  if (p == "/upload") return page_upload(req);
+  if (p.rfind("/download/", 0) == 0) return page_download(p.substr(10));
+  if (p.rfind("/static/", 0) == 0) return page_static(p.substr(8));
+  if (p == "/favicon.ico") return page_static("icons/favicon.svg");
+  return not_found();
+}
+
+HttpResponse ThreadModule_WebServer::render(const std::string& template_name, const Value& data) {
+  std::string page;
+  if (!read_text_file(fs::path(kTemplateDir) / template_name, page)) {
+    log(fmt::format("template missing: {}", template_name));
+    return HttpResponse::text(500, "page template missing");
+  }
+  // The values go to the page as a JSON block; "<" is escaped so no text can end the block.
+  std::string json = json_dump(data);
+  std::string safe;
+  safe.reserve(json.size());
+  for (char c : json) {
+    if (c == '<') safe += "\\u003c";
+    else safe.push_back(c);
+  }
+  const std::string marker = "<!--PAGE_DATA-->";
+  const std::string block = "<script type=\"application/json\" id=\"page-data\">" + safe + "</script>";
+  std::size_t at = page.find(marker);
+  if (at == std::string::npos) page.insert(0, block);
+  else page.replace(at, marker.size(), block);
+  HttpResponse r = HttpResponse::text(200, std::move(page), "text/html; charset=utf-8");
+  r.headers.emplace_back("Cache-Control", "no-store");
+  return r;
+}
+
+HttpResponse ThreadModule_WebServer::page_login() {
+  Value data(Dict{{"nonce", login_.new_nonce()},
+                  {"opt", Dict{{"debug", opts_.get_bool("debug")}, {"desktop", opts_.get_bool("desktop")}}}});
+  return render("login.html", data);
+}
+
+HttpResponse ThreadModule_WebServer::page_index(const HttpRequest& req) {
+  std::optional<std::string> user;
+  if (!opts_.get_bool("web_login")) {
+    user = opts_.get_bool("admin") ? "admin" : "default";
+  } else if (req.method == "POST") {
+    auto form = parse_query(req.body);
+    std::string why;
+    user = login_.check_login(form["user"], form["pass"], form["nonce"], &why);
+    logd(why);
+  } else if (!req.param("token").empty()) {
+    user = login_.token_user(req.param("token"));
+  }
+  if (!user) return page_login();
+
+  const std::string token = login_.new_token(*user);
+  std::vector<std::string> views = getUserViews(*user, login_.user_views(*user), opts_);
+  List view_list, sidebar, cfgs;
+  for (const auto& v : views) {
+    view_list.emplace_back(v);
+    sidebar.emplace_back(List{Value(v), Value(getViewIcon(v))});
+  }
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(kStaticDir) / "data", ec))
+    if (e.path().extension() == ".json") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (auto& n : names) cfgs.emplace_back(n);
+  Value data(Dict{{"views", view_list},
+                  {"sidebar_views", sidebar},
+                  {"sibebar_views_not_clickable", List{}},
+                  {"opt", getOptionsPassed(opts_)},
+                  {"is_admin", *user == "admin"},
+                  {"session_token", token},
+                  {"list_cfg", cfgs},
+                  {"param", Dict{{"list_cfg", cfgs}}}});
+  return render("index.html", data);
+}
+
+HttpResponse ThreadModule_WebServer::page_upload(const HttpRequest& req) {
+  if (req.method != "POST") {
+    if (!opts_.get_bool("debug")) return not_found();
+    return HttpResponse::text(200,
+                              "<!doctype html><title>Upload new File</title><h1>Upload new File</h1>"
+                              "<form method=post enctype=multipart/form-data>"
+                              "<input type=file name=file><input type=submit value=Upload></form>",
+                              "text/html; charset=utf-8");
+  }
+  MappedFile body(req.body_file);
+  auto parts = multipart_parse(body.view(), multipart_boundary(req.header("content-type")));
+  const MultipartPart* file = nullptr;
+  if (parts)
+    for (const auto& part : *parts)
+      if (part.name == "file" && part.filename) file = &part;
+  log(fmt::format("page_upload(): method={}, files={}", req.method, file ? repr(Value(*file->filename)) : "[]"));
+  if (!file) return redirect("/upload");  // "No file part"
+  if (file->filename->empty()) return redirect("/upload");  // "No selected file"
+
+  const std::string name = secure_filename(*file->filename);
+  if (name.empty() || !allowed_file(name)) {
+    log(fmt::format("file rejected: {}", *file->filename));
+    return HttpResponse::text(400, "file rejected");
+  }
+  auto sub = new_numbered_folder(PATH().DIR_WEBSERVER_UPLOAD, "u", 0);
+  if (!sub) return HttpResponse::text(500, "no upload folder");
+  try {
+    write_file_atomic(fs::path(PATH().DIR_WEBSERVER_UPLOAD) / *sub / name, body.view().substr(file->offset, file->size));
+  } catch (const std::exception& ex) {
+    log(fmt::format("upload not stored: {}", ex.what()));
+    return HttpResponse::text(500, "upload not stored");
+  }
+  log(fmt::format("file upload received file={}, subfolder={}", name, *sub));
+  return HttpResponse::text(200, *sub + "/" + name);
+}
+
+HttpResponse ThreadModule_WebServer::page_download(const std::string& rel) {
+  auto file = resolve_download(PATH().DIR_WEBSERVER_DOWNLOAD, rel);
+  if (!file) return not_found();
+  HttpResponse r;
+  r.file_path = file->string();
+  r.content_type = "application/octet-stream";
+  r.headers.emplace_back("Content-Disposition", fmt::format("attachment; filename=\"{}\"", file->filename().string()));
+  return r;
+}
+
+HttpResponse ThreadModule_WebServer::page_static(const std::string& rel) {
+  std::error_code ec;
+  fs::path root = fs::canonical(kStaticDir, ec);
+  if (ec || rel.empty()) return not_found();
+  fs::path file = fs::weakly_canonical(root / rel, ec);
+  auto inside = file.lexically_relative(root);
+  if (ec || inside.empty() || *inside.begin() == ".." || !fs::is_regular_file(file, ec)) return not_found();
+  HttpResponse r;
+  r.file_path = file.string();
+  r.content_type = content_type_for(file);
+  r.headers.emplace_back("Cache-Control", "no-cache");
+  return r;
+}
+
+}  // namespace mv

@@ -1,0 +1,135 @@
+// One Engine.IO WebSocket: accepts the upgrade, reads frames into Engine.IO packets and writes
+// queued packets (text frames for text packets, binary frames for raw bytes).
+#include <utility>  // must precede Asio
+#include <fmt/format.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <deque>
+
+#include "web/server_context.hpp"
+
+namespace mv::web {
+
+namespace {
+
+using asio::use_awaitable;
+namespace websocket = beast::websocket;
+
+// Bytes a slow client may leave unread before it is dropped.
+constexpr std::size_t kMaxQueuedBytes = 256u * 1024 * 1024;
+
+template <class Stream>
+class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnection<Stream>> {
+ public:
+  explicit WsConnection(Stream&& s) : ws(std::move(s)), signal(ws.get_executor()) {
+    signal.expires_at(asio::steady_timer::time_point::max());
+  }
+
+  void send(const EioPacket& p) override {
+    if (closed) return;
+    queued_bytes += p.data.size() + 1;
+    if (queued_bytes > kMaxQueuedBytes) {
+      close();
+      return;
+    }
+    queue.push_back({p.binary, p.binary ? p.data : eio_encode_text(p)});
+    signal.cancel();
+  }
+  void close() override {
+    if (closed) return;
+    closed = true;
+    signal.cancel();
+  }
+
+  asio::awaitable<void> writer() {
+    auto self = this->shared_from_this();
+    while (true) {
+      while (!queue.empty()) {
+        auto [binary, data] = std::move(queue.front());
+        queue.pop_front();
+        queued_bytes -= std::min(queued_bytes, data.size() + (binary ? 1 : 0));
+        ws.binary(binary);
+        boost::system::error_code ec;
+        co_await ws.async_write(asio::buffer(data), asio::redirect_error(use_awaitable, ec));
+        if (ec) {
+          closed = true;
+          break;
+        }
+      }
+      if (closed) break;
+      boost::system::error_code ec;
+      co_await signal.async_wait(asio::redirect_error(use_awaitable, ec));
+    }
+    boost::system::error_code ec;
+    co_await ws.async_close(websocket::close_code::normal, asio::redirect_error(use_awaitable, ec));
+    beast::get_lowest_layer(ws).socket().close(ec);
+  }
+
+  websocket::stream<Stream> ws;
+  asio::steady_timer signal;
+  std::deque<std::pair<bool, std::string>> queue;
+  std::size_t queued_bytes = 0;
+  bool closed = false;
+};
+
+}  // namespace
+
+template <class Stream>
+asio::awaitable<void> run_websocket_session(Stream stream, http::request<http::empty_body> upgrade, HttpRequest req,
+                                            std::shared_ptr<ServerContext> ctx) {
+  auto conn = std::make_shared<WsConnection<Stream>>(std::move(stream));
+  beast::get_lowest_layer(conn->ws).expires_never();
+  conn->ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  conn->ws.read_message_max(ctx->settings.ws_message_max);
+  boost::system::error_code ec;
+  co_await conn->ws.async_accept(upgrade, asio::redirect_error(use_awaitable, ec));
+  if (ec) co_return;
+
+  const std::uint64_t id = ctx->next_id++;
+  ctx->connections[id] = [weak = std::weak_ptr<WsConnection<Stream>>(conn)] {
+    if (auto c = weak.lock()) {
+      boost::system::error_code e;
+      beast::get_lowest_layer(c->ws).socket().close(e);
+    }
+  };
+  auto session = ctx->sio.engine().attach_websocket(req, conn);
+  if (!session) {
+    ctx->connections.erase(id);
+    co_return;
+  }
+  asio::co_spawn(conn->ws.get_executor(), conn->writer(), asio::detached);
+
+  beast::flat_buffer buffer;
+  while (!conn->closed) {
+    co_await conn->ws.async_read(buffer, asio::redirect_error(use_awaitable, ec));
+    if (ec) break;
+    std::string data = beast::buffers_to_string(buffer.data());
+    buffer.consume(buffer.size());
+    if (conn->ws.got_binary()) {
+      ctx->sio.engine().on_ws_packet(session, eio_binary(data));
+    } else if (auto p = eio_parse_text(data)) {
+      ctx->sio.engine().on_ws_packet(session, std::move(*p));
+    } else {
+      ctx->log("websocket: bad Engine.IO packet, closing");
+      break;
+    }
+  }
+  if (ec == websocket::error::message_too_big) ctx->log("websocket: message over the size limit, closing");
+  conn->close();
+  ctx->sio.engine().on_ws_closed(session, conn.get());
+  ctx->connections.erase(id);
+}
+
+template asio::awaitable<void> run_websocket_session<PlainStream>(PlainStream, http::request<http::empty_body>,
+                                                                   HttpRequest, std::shared_ptr<ServerContext>);
+template asio::awaitable<void> run_websocket_session<TlsStream>(TlsStream, http::request<http::empty_body>,
+                                                                 HttpRequest, std::shared_ptr<ServerContext>);
+
+}  // namespace mv::web

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Starts the program from a temporary copy of the build folder on a free port, runs one Node
+# test script against it, then stops the program and checks that it ended cleanly.
+# Usage: run_web_test.sh PROGRAM BUILD_DIR NODE_MODULES SCRIPT [OUTPUT_DIR]
+set -uo pipefail
+PROGRAM="$1" BUILD_DIR="$2" NODE_MODULES="$3" SCRIPT="$4" OUT="${5:-}"
+d=$(mktemp -d)
+trap 'rm -rf "$d"' EXIT
+cp "$PROGRAM" "$d/morvane"
+cp -r "$BUILD_DIR/ThreadModules" "$d/"
+port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$d/morvane" --web_port "$port" >"$d/out.txt" 2>"$d/err.txt" &
+pid=$!
+for ((i = 0; i < 200; i++)); do
+  grep -q "socketio.run start" "$d/err.txt" 2>/dev/null && break
+  sleep 0.1
+done
+NODE_MODULES="$NODE_MODULES" OUT_DIR="$OUT" timeout 150 node "$SCRIPT" "$port" "$d"
+rc=$?
+kill -TERM "$pid" 2>/dev/null
+for ((i = 0; i < 200; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "FAILED: program did not stop within 20 s"
+  kill -KILL "$pid"
+  rc=1
+fi
+wait "$pid"
+prc=$?
+[ "$prc" -eq 0 ] || { echo "FAILED: program exit status $prc"; tail -20 "$d/err.txt"; rc=1; }
+grep -q "thread webserver join done" "$d/err.txt" || { echo "FAILED: web server did not shut down"; rc=1; }
+exit "$rc"
