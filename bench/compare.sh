@@ -57,6 +57,80 @@ line("resample_linear_10M", best["BM_ResampleLinear10M"], peer)
 line("downsample_minmaxavg_10M", best["BM_DownsampleMinMaxAvg10M"], best["BM_PlainPass10M"])
 PYEOF
 
+# Trace operations (bench/data/bench_trace_ops.cpp), same data formulas:
+#   smooth_moving_avg_w3_vs_w301  smooth_moving_avg with window 3 (ours) against window 301
+#                                 (peer) over 10 M samples: ratio = t301 / t3, cost must not
+#                                 grow with the window
+#   smooth_moving_avg_301_10M     window 301 vs scipy.ndimage.uniform_filter1d (mode nearest,
+#                                 the same edge padding)
+#   smooth_median_5_10M           smooth_median window 5 vs scipy.signal.medfilt kernel 5
+#   sync_time_by_trace_1h         Datas_SyncTime_byTrace on two 1-hour recordings (360 000
+#                                 grid samples, 1000 shifts) vs the same scoring in NumPy
+json2="$(mktemp)"
+trap 'rm -f "$json" "$json2"' EXIT
+"$BENCH" --benchmark_filter='SmoothMovingAvg10M|SmoothMedian5_10M|SyncTimeByTrace1h' \
+  --benchmark_repetitions="$REPS" --benchmark_format=json --benchmark_out="$json2" \
+  --benchmark_out_format=json >/dev/null 2>&1
+
+"$PY" - "$json2" "$REPS" <<'PYEOF'
+import json, sys, time
+import numpy as np
+from scipy import ndimage, signal
+
+doc = json.load(open(sys.argv[1]))
+reps = int(sys.argv[2])
+unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+best = {}
+for b in doc["benchmarks"]:
+    if b.get("run_type") != "iteration":
+        continue
+    name = b["run_name"]
+    t = b["real_time"] * unit[b["time_unit"]]
+    best[name] = min(best.get(name, t), t)
+
+def timed(fn):
+    t_best = float("inf")
+    for _ in range(reps):
+        t0 = time.perf_counter()
+        fn()
+        t_best = min(t_best, time.perf_counter() - t0)
+    return t_best
+
+def line(name, ours, other):
+    print(f"{name} ours={ours:.6f} peer={other:.6f} ratio={other / ours:.3f}")
+
+n = 10_000_000
+k = np.arange(n, dtype=np.float64)
+x = k * 0.001 + 0.0003 * np.sin(k)
+y = np.sin(0.7 * x) + 0.1 * np.cos(13.0 * x)
+
+t3 = best["BM_SmoothMovingAvg10M/3/real_time"]
+t301 = best["BM_SmoothMovingAvg10M/301/real_time"]
+line("smooth_moving_avg_w3_vs_w301", t3, t301)
+line("smooth_moving_avg_301_10M", t301, timed(lambda: ndimage.uniform_filter1d(y, 301, mode="nearest")))
+line("smooth_median_5_10M", best["BM_SmoothMedian5_10M/real_time"], timed(lambda: signal.medfilt(y, 5)))
+
+# Two one-hour recordings at 100 Hz, the second 1.23 s later, as in the benchmark.
+s = np.arange(360_001, dtype=np.float64) * 0.01
+v = 20 + 10 * np.sin(0.05 * s) + 3 * np.sin(0.9 * s) + np.sin(7.0 * s)
+def sync():
+    t1, t2 = s, s + 1.23
+    start, end = max(t1[0], t2[0], 0.0), min(t1[-1], t2[-1])
+    m = int((end - start) / 0.01)
+    grid = np.linspace(start, end, m)
+    a, b = np.interp(grid, t1, v), np.interp(grid, t2, v)
+    L, K = len(grid), 500
+    errs = []
+    for kk in range(-K, K):
+        q = abs(kk)
+        if kk > 0:
+            errs.append(np.mean(np.abs(a[q + 1:L - q] - b[q + 1 + kk:L - q + kk])))
+        else:
+            errs.append(np.mean(np.abs(a[q + 1 + q:L] - b[q + 1:L - q])))
+    return -0.01 * (int(np.argmin(errs)) - K)
+line("sync_time_by_trace_1h", best["BM_SyncTimeByTrace1h/real_time"], timed(sync))
+PYEOF
+
 # Data-set files (bench/store/mat_bench.cpp), 20 groups x 10 traces x 100 000 doubles (160 MB):
 #   mat_store_160MB     mat_write_dataset (temporary file, flush, rename) vs scipy.io.savemat of
 #                       the same dict of structs followed by the same flush of the file
