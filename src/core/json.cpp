@@ -134,7 +134,8 @@ void newline(std::string& out, const JsonStyle& st, int level) {
 }
 
 void dump_into(std::string& out, const Value& v, const JsonStyle& st, int level) {
-  const char* item_sep = st.indent < 0 ? ", " : ",";
+  const char* item_sep = (st.indent < 0 && !st.compact) ? ", " : ",";
+  const char* key_sep = st.compact ? ":" : ": ";
   switch (v.kind()) {
     case Value::Kind::Null: out += "null"; break;
     case Value::Kind::Bool: out += v.as_bool() ? "true" : "false"; break;
@@ -189,7 +190,7 @@ void dump_into(std::string& out, const Value& v, const JsonStyle& st, int level)
         first = false;
         newline(out, st, level + 1);
         dump_string(out, e->first, st.ensure_ascii);
-        out += ": ";
+        out += key_sep;
         dump_into(out, e->second, st, level + 1);
       }
       newline(out, st, level);

@@ -21,7 +21,11 @@ struct JsonStyle {
   int indent = -1;          // < 0: one line; otherwise blanks per level
   bool sort_keys = false;
   bool ensure_ascii = false;  // escape non-ASCII as \uXXXX
+  bool compact = false;       // one line without blanks after "," and ":" (wire form)
 };
+
+// The wire form: one line, no blanks, non-ASCII unescaped.
+inline constexpr JsonStyle kJsonCompact{-1, false, false, true};
 
 // Serialises a value. NaN and infinities become null; numeric arrays become lists of numbers;
 // bytes become "BASE64B" + Base64 text.

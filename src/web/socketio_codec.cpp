@@ -108,7 +108,7 @@ SioEncoded sio_encode(const SioPacket& p) {
     enc.header.push_back(',');
   }
   if (p.ack_id) enc.header += std::to_string(*p.ack_id);
-  if (data) enc.header += json_dump(*data);
+  if (data) enc.header += json_dump(*data, kJsonCompact);
   return enc;
 }
 

@@ -42,6 +42,7 @@ TEST(Json, FileFormSortsIndentsAndKeepsNonAscii) {
   Value v = Dict{{"b", List{1, 2}}, {"a", "Grüße"}, {"n", std::nan("")}};
   EXPECT_EQ(json_dump_file_form(v), "{\n    \"a\": \"Grüße\",\n    \"b\": [\n        1,\n        2\n    ],\n    \"n\": null\n}");
   EXPECT_EQ(json_dump(Value("é😀"), JsonStyle{-1, false, true}), R"("\u00e9\ud83d\ude00")");
+  EXPECT_EQ(json_dump(v, kJsonCompact), R"({"b":[1,2],"a":"Grüße","n":null})");
 }
 
 TEST(Json, MalformedInputThrows) {
