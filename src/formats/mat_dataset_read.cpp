@@ -4,7 +4,9 @@
 // the trace arrays (its seeks must not move the walking handles).
 #include <matio.h>
 
+#include <cstdint>
 #include <cstring>
+#include <system_error>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -184,6 +186,40 @@ std::optional<Type_Group> group_direct(mat_t* mat, matvar_t* st) {
   return g;
 }
 
+// Deflate expands at most about 1032-fold; a header claiming more data than that is damaged.
+constexpr std::uint64_t MAX_INFLATE = 1032;
+
+std::uint64_t numel(const matvar_t* v) {
+  if (v->rank < 1 || !v->dims) return 0;
+  std::uint64_t n = 1;
+  for (int d = 0; d < v->rank; ++d) {
+    if (v->dims[d] != 0 && n > UINT64_MAX / v->dims[d]) return UINT64_MAX;
+    n *= v->dims[d];
+  }
+  return n;
+}
+
+// True when no element (nested fields and cells included) claims more data than the file can
+// hold, so that no read allocates memory for data that is not there.
+bool sizes_plausible(matvar_t* v, std::uint64_t limit, int depth = 0) {
+  if (!v || depth > 16) return depth <= 16;
+  const std::uint64_t n = numel(v);
+  if (v->class_type == MAT_C_STRUCT || v->class_type == MAT_C_CELL) {
+    const unsigned nf = v->class_type == MAT_C_STRUCT ? Mat_VarGetNumberOfFields(v) : 1;
+    if (n > limit || (nf > 0 && n > limit / nf)) return false;
+    if (v->class_type == MAT_C_STRUCT) {
+      for (std::uint64_t i = 0; i < n && nf > 0; ++i)
+        for (unsigned f = 0; f < nf; ++f)
+          if (!sizes_plausible(Mat_VarGetStructFieldByIndex(v, f, i), limit, depth + 1)) return false;
+    } else {
+      for (std::uint64_t i = 0; i < n; ++i)
+        if (!sizes_plausible(Mat_VarGetCell(v, static_cast<int>(i)), limit, depth + 1)) return false;
+    }
+    return true;
+  }
+  return n <= limit;  // every element takes at least one byte in the file
+}
+
 bool struct_with_element(const matvar_t* v) {
   if (v->class_type != MAT_C_STRUCT || v->rank < 1 || !v->dims) return false;
   std::size_t n = 1;
@@ -199,9 +235,14 @@ data::Type_Data mat_read_dataset(const std::filesystem::path& path) {
   MatFilePtr full(info ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
   MatFilePtr direct(full ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
   if (!info || !full || !direct) throw MatError("not a MAT-file or unreadable: " + path.string());
+  std::error_code ec;
+  const std::uint64_t file_size = std::filesystem::file_size(path, ec);
   data::Type_Data out;
   while (MatVarPtr v{Mat_VarReadNextInfo(info.get())}) {
     bool wanted = v->name && std::strstr(v->name, "__") == nullptr && struct_with_element(v.get());
+    const std::uint64_t limit = v->compression == MAT_COMPRESSION_NONE ? file_size : file_size * MAX_INFLATE;
+    if (wanted && !sizes_plausible(v.get(), limit))
+      throw MatError(fmt::format("damaged file {}: variable {} claims more data than the file holds", path.string(), v->name));
     std::optional<Type_Group> g;
     if (wanted) g = group_direct(direct.get(), v.get());
     if (wanted && !g) {

@@ -51,7 +51,6 @@ bool is_trailing_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c 
 
 std::vector<std::string> split_chars_utf8(std::span<const std::uint8_t> bytes) {
   std::vector<std::string> chars;
-  chars.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
     std::size_t len = utf8_seq_len(bytes.data() + i, bytes.size() - i);
@@ -68,7 +67,6 @@ std::vector<std::string> split_chars_utf8(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::string> split_chars_utf16(std::span<const std::uint16_t> units) {
   std::vector<std::string> chars;
-  chars.reserve(units.size());
   for (std::size_t i = 0; i < units.size(); ++i) {
     std::uint32_t u = units[i];
     std::string c;
