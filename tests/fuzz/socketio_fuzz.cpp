@@ -1,12 +1,11 @@
 // Engine.IO payloads and Socket.IO packets from browsers: decoding never crashes or hangs, and
 // what decodes encodes to a packet that decodes to the same thing.
-// The codec sources are compiled in here: the fuzz build has no web layer library.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "../../src/web/engineio_codec.cpp"
-#include "../../src/web/socketio_codec.cpp"
+#include "web/engineio_codec.hpp"
+#include "web/socketio_codec.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mv::web;
