@@ -13,4 +13,10 @@ namespace mv::formats {
 // otherwise false with the reason in why.
 bool mat5_file_complete(const std::filesystem::path& path, std::size_t elements, std::string& why);
 
+// True when the structures and cells of every uncompressed top-level element declare no more
+// children than their bytes can hold (each child takes at least one 8-byte tag), so a damaged
+// header cannot make the reader allocate huge child tables. Compressed elements are not
+// examined. False with the reason in why.
+bool mat5_headers_plausible(const std::filesystem::path& path, std::string& why);
+
 }  // namespace mv::formats

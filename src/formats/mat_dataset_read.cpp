@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "formats/mat5_check.hpp"
 #include "formats/mat_dataset.hpp"
 #include "formats/mat_text.hpp"
 
@@ -231,6 +232,8 @@ bool struct_with_element(const matvar_t* v) {
 
 data::Type_Data mat_read_dataset(const std::filesystem::path& path) {
   Mat_SetVerbose(0, 1);
+  std::string why;
+  if (!mat5_headers_plausible(path, why)) throw MatError(fmt::format("damaged file {}: {}", path.string(), why));
   MatFilePtr info(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
   MatFilePtr full(info ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
   MatFilePtr direct(full ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
