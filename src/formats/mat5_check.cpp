@@ -47,7 +47,7 @@ struct HeaderWalk {
     n = tag[1];
     data = off + 8;
     next = data + ((static_cast<std::uint64_t>(n) + 7) & ~std::uint64_t{7});
-    return next <= end || data + n <= end;
+    return data + n <= end;
   }
 
   bool matrix(std::uint64_t begin, std::uint64_t end, int depth) {
@@ -58,7 +58,6 @@ struct HeaderWalk {
     if (!sub(begin, end, type, n, data, off) || n < 8 || !read_at(fd, flags, 8, static_cast<off_t>(data)))
       return why = "array flags cut off", false;
     const std::uint32_t cls = flags[0] & 0xFF;
-    if (cls != 1 && cls != 2 && cls != 3) return true;  // numeric, char, sparse: no child table
     if (!sub(off, end, type, n, data, off) || n % 4 != 0 || n > 4 * 32) return why = "dimensions damaged", false;
     std::int32_t dims[32];
     if (n > 0 && !read_at(fd, dims, n, static_cast<off_t>(data))) return why = "dimensions cut off", false;
@@ -68,6 +67,11 @@ struct HeaderWalk {
       numel = dims[i] == 0 ? 0 : (numel > (end - begin) ? numel : numel * static_cast<std::uint64_t>(dims[i]));
     }
     if (!sub(off, end, type, n, data, off)) return why = "name damaged", false;
+    if (cls != 1 && cls != 2 && cls != 3) {  // numeric, char, sparse: data parts must fit
+      while (off < end)
+        if (!sub(off, end, type, n, data, off)) return why = "data cut off", false;
+      return true;
+    }
     std::uint64_t per_element = 1;
     if (cls == 2 || cls == 3) {
       if (cls == 3 && (!sub(off, end, type, n, data, off))) return why = "class name damaged", false;
@@ -94,6 +98,16 @@ bool mat5_headers_plausible(const std::filesystem::path& path, std::string& why)
   if (fd < 0) return why = "cannot open", false;
   struct stat st {};
   const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  unsigned char hdr[HEADER_BYTES];
+  if (size < HEADER_BYTES || !read_at(fd, hdr, HEADER_BYTES, 0) || hdr[126] != 'I' || hdr[127] != 'M' ||
+      !(hdr[125] == 0x01 || hdr[125] == 0x02) || hdr[124] != 0x00) {
+    ::close(fd);
+    return why = "not a little-endian Level 5 or 7.3 MAT-file", false;
+  }
+  if (hdr[125] == 0x02) {  // 7.3: an HDF5 container, read by the library itself
+    ::close(fd);
+    return true;
+  }
   HeaderWalk walk{fd, why};
   bool ok = true;
   for (std::uint64_t off = HEADER_BYTES; ok && off + 8 <= size;) {

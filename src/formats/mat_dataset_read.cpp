@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <system_error>
 #include <memory>
 #include <optional>
@@ -54,20 +55,31 @@ bool is_numeric_class(matio_classes c) {
   }
 }
 
+// v as T; floating values going to an integer type are clamped (NaN becomes 0).
+template <typename T, typename S>
+T convert(S v) {
+  if constexpr (std::is_integral_v<T> && std::is_floating_point_v<S>) {
+    if (!(v == v)) return T{0};
+    if (v <= static_cast<S>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (v >= static_cast<S>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  }
+  return static_cast<T>(v);
+}
+
 // Element i of loaded numeric data of class c, converted to T.
 template <typename T>
 T loaded_at(const void* data, matio_classes c, std::size_t i) {
   switch (c) {
-    case MAT_C_DOUBLE: return static_cast<T>(static_cast<const double*>(data)[i]);
-    case MAT_C_SINGLE: return static_cast<T>(static_cast<const float*>(data)[i]);
-    case MAT_C_INT8: return static_cast<T>(static_cast<const std::int8_t*>(data)[i]);
-    case MAT_C_UINT8: return static_cast<T>(static_cast<const std::uint8_t*>(data)[i]);
-    case MAT_C_INT16: return static_cast<T>(static_cast<const std::int16_t*>(data)[i]);
-    case MAT_C_UINT16: return static_cast<T>(static_cast<const std::uint16_t*>(data)[i]);
-    case MAT_C_INT32: return static_cast<T>(static_cast<const std::int32_t*>(data)[i]);
-    case MAT_C_UINT32: return static_cast<T>(static_cast<const std::uint32_t*>(data)[i]);
-    case MAT_C_INT64: return static_cast<T>(static_cast<const std::int64_t*>(data)[i]);
-    case MAT_C_UINT64: return static_cast<T>(static_cast<const std::uint64_t*>(data)[i]);
+    case MAT_C_DOUBLE: return convert<T>(static_cast<const double*>(data)[i]);
+    case MAT_C_SINGLE: return convert<T>(static_cast<const float*>(data)[i]);
+    case MAT_C_INT8: return convert<T>(static_cast<const std::int8_t*>(data)[i]);
+    case MAT_C_UINT8: return convert<T>(static_cast<const std::uint8_t*>(data)[i]);
+    case MAT_C_INT16: return convert<T>(static_cast<const std::int16_t*>(data)[i]);
+    case MAT_C_UINT16: return convert<T>(static_cast<const std::uint16_t*>(data)[i]);
+    case MAT_C_INT32: return convert<T>(static_cast<const std::int32_t*>(data)[i]);
+    case MAT_C_UINT32: return convert<T>(static_cast<const std::uint32_t*>(data)[i]);
+    case MAT_C_INT64: return convert<T>(static_cast<const std::int64_t*>(data)[i]);
+    case MAT_C_UINT64: return convert<T>(static_cast<const std::uint64_t*>(data)[i]);
     default: return T{};
   }
 }
