@@ -156,7 +156,9 @@ TEST_F(MatDataset, ReadsFirstRowAndSkipsForeignKinds) {
   ASSERT_EQ(Mat_VarWrite(mat, st, MAT_COMPRESSION_NONE), 0);
   Mat_VarFree(st);
   // A plain matrix, a hidden "__" structure and a compressed structure.
-  Mat_VarWrite(mat, Mat_VarCreate("plain", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, d13, re, 0), MAT_COMPRESSION_NONE);
+  matvar_t* plain = Mat_VarCreate("plain", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, d13, re, 0);
+  Mat_VarWrite(mat, plain, MAT_COMPRESSION_NONE);
+  Mat_VarFree(plain);
   const char* f1[] = {"a", nullptr};
   for (const char* name : {"__hidden__", "Z"}) {
     matvar_t* s2 = Mat_VarCreateStruct2(name, 2, one, f1);
