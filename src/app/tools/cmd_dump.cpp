@@ -1,4 +1,4 @@
-// morvane-tool dump FILE [--json]: structure and statistics of a data file (.qdl so far):
+// morvane-tool dump FILE [--json]: structure and statistics of a data file (.qdl, .mat):
 // per group and trace the length, first and last sample, minimum and maximum over valid
 // numbers (null for text traces).
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "app/tools/tool_registry.hpp"
 #include "core/syslog.hpp"
+#include "formats/mat_dataset.hpp"
 #include "formats/qdl_load.hpp"
 
 namespace mv::tool {
@@ -51,6 +52,7 @@ ojson trace_stats(const mv::data::Type_Trace& t) {
 mv::data::Type_Data load_any(const std::filesystem::path& file) {
   const std::string ext = file.extension().string();
   if (ext == ".qdl") return mv::formats::load_qdl(file);
+  if (ext == ".mat") return mv::formats::mat_read_dataset(file);
   throw std::runtime_error(fmt::format("cannot dump '{}' files yet", ext));
 }
 
@@ -80,7 +82,7 @@ int run_dump(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command({"dump", "structure and statistics of a data file (.qdl)", "dump FILE [--json]", run_dump});
+const bool registered = register_command({"dump", "structure and statistics of a data file (.qdl, .mat)", "dump FILE [--json]", run_dump});
 
 }  // namespace
 }  // namespace mv::tool
