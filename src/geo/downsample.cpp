@@ -1,6 +1,7 @@
 #include "geo/downsample.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -16,10 +17,64 @@ struct WindowStats {
   double min = 0, max = 0, med = 0;
 };
 
-// Buffer reused between windows.
+// Buffers reused between windows.
 struct Scratch {
   std::vector<double> values;
+  std::vector<std::uint8_t> bins;
+  std::vector<std::pair<double, std::uint32_t>> bucket;  // (value, position) of one bucket
 };
+
+struct Median {
+  double value;
+  std::size_t pos;  // first occurrence in the window
+};
+
+// Low median (rank (n-1)/2) of n finite values between lo and hi, by bucket selection: one pass
+// sorts the values into 256 equal-width buckets (the arithmetic is monotonic, so bucket order is
+// value order), the bucket holding the rank is gathered with positions and only it is selected.
+// Every value equal to the median lies in that bucket, so its first occurrence is found there too.
+Median bucket_low_median(const double* v, std::size_t n, double lo, double hi, Scratch& s) {
+  const std::size_t rank = (n - 1) / 2;
+  if (!(hi > lo)) return {lo, 0};
+  constexpr int kBuckets = 256;
+  const double scale = kBuckets / (hi - lo);
+  // Four interleaved histograms: runs of equal buckets (smooth signals) would otherwise chain
+  // every increment on the previous one.
+  std::uint32_t hist4[4][kBuckets] = {};
+  s.bins.resize(n);
+  auto bucket = [&](double x) {
+    int b = static_cast<int>((x - lo) * scale);
+    return b < kBuckets ? b : kBuckets - 1;
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    for (int l = 0; l < 4; ++l) {
+      const int b = bucket(v[i + l]);
+      s.bins[i + l] = static_cast<std::uint8_t>(b);
+      ++hist4[l][b];
+    }
+  }
+  for (; i < n; ++i) {
+    const int b = bucket(v[i]);
+    s.bins[i] = static_cast<std::uint8_t>(b);
+    ++hist4[0][b];
+  }
+  std::uint32_t hist[kBuckets];
+  for (int b = 0; b < kBuckets; ++b) hist[b] = hist4[0][b] + hist4[1][b] + hist4[2][b] + hist4[3][b];
+  std::size_t below = 0;
+  int target = 0;
+  while (below + hist[target] <= rank) below += hist[target++];
+  auto& sel = s.bucket;
+  sel.clear();
+  for (std::size_t i = 0; i < n; ++i)
+    if (s.bins[i] == target) sel.emplace_back(v[i], static_cast<std::uint32_t>(i));
+  const auto mid = sel.begin() + static_cast<std::ptrdiff_t>(rank - below);
+  std::nth_element(sel.begin(), mid, sel.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Median m{mid->first, n};
+  for (const auto& [value, pos] : sel)
+    if (value == m.value && pos < m.pos) m.pos = pos;
+  return m;
+}
 
 // Low median of the valid values of w by copying them all and selecting (the general path).
 double low_median_full(std::span<const double> w, std::vector<double>& buf) {
@@ -32,41 +87,50 @@ double low_median_full(std::span<const double> w, std::vector<double>& buf) {
   return *mid;
 }
 
-// Minimum, maximum and the count of invalid values, in four independent lanes so that the
-// loop has no single long dependency chain. NaN never wins the comparisons.
+// Minimum and maximum with the positions of their first occurrence, and the count of invalid
+// values, in four independent lanes so that the loop has no single long dependency chain. NaN
+// never wins the comparisons.
 struct Extremes {
   double min = kInf, max = -kInf;
+  std::size_t min_pos = 0, max_pos = 0;
   std::size_t invalid = 0;
-  void add(double v) {
-    min = v < min ? v : min;
-    max = v > max ? v : max;
+  void add(double v, std::size_t i) {
+    if (v < min) min = v, min_pos = i;
+    if (v > max) max = v, max_pos = i;
     invalid += !(std::fabs(v) <= kMaxFinite);
+  }
+  // Joins another lane: equal values keep the earlier position.
+  void join(const Extremes& o) {
+    if (o.min < min || (o.min == min && o.min_pos < min_pos)) min = o.min, min_pos = o.min_pos;
+    if (o.max > max || (o.max == max && o.max_pos < max_pos)) max = o.max, max_pos = o.max_pos;
+    invalid += o.invalid;
   }
 };
 
-// The same pass copies the window to out, so the selection that follows works on a copy
-// already in cache instead of reading memory a second time.
-Extremes scan_extremes(std::span<const double> w, double* out) {
+Extremes scan_extremes(std::span<const double> w) {
   Extremes a, b, c, d;
   const std::size_t n = w.size();
   const double* p = w.data();
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    out[i] = p[i];
-    out[i + 1] = p[i + 1];
-    out[i + 2] = p[i + 2];
-    out[i + 3] = p[i + 3];
-    a.add(p[i]);
-    b.add(p[i + 1]);
-    c.add(p[i + 2]);
-    d.add(p[i + 3]);
+    a.add(p[i], i);
+    b.add(p[i + 1], i + 1);
+    c.add(p[i + 2], i + 2);
+    d.add(p[i + 3], i + 3);
   }
-  for (; i < n; ++i) {
-    out[i] = p[i];
-    a.add(p[i]);
-  }
-  return {std::min({a.min, b.min, c.min, d.min}), std::max({a.max, b.max, c.max, d.max}),
-          a.invalid + b.invalid + c.invalid + d.invalid};
+  for (; i < n; ++i) a.add(p[i], i);
+  a.join(b);
+  a.join(c);
+  a.join(d);
+  return a;
+}
+
+// The same over finite values only (windows holding NaN or infinities).
+Extremes scan_extremes_finite(std::span<const double> w) {
+  Extremes e;
+  for (std::size_t i = 0; i < w.size(); ++i)
+    if (std::isfinite(w[i])) e.add(w[i], i);
+  return e;
 }
 
 // Minimum, maximum and low median of the valid values of w, each with the position of its
@@ -74,34 +138,24 @@ Extremes scan_extremes(std::span<const double> w, double* out) {
 WindowStats window_stats(std::span<const double> w, Scratch& scratch) {
   WindowStats s;
   s.med_pos = w.size() / 2;
-  auto& copy = scratch.values;
-  copy.resize(w.size());
-  Extremes e = scan_extremes(w, copy.data());
+  Extremes e = scan_extremes(w);
   if (e.invalid == 0) {
-    const auto mid = copy.begin() + static_cast<std::ptrdiff_t>((copy.size() - 1) / 2);
-    std::nth_element(copy.begin(), mid, copy.end());
-    s.med = *mid;
+    const Median m = bucket_low_median(w.data(), w.size(), e.min, e.max, scratch);
+    s.med = m.value;
+    s.med_pos = m.pos;
   } else {
-    s.med = low_median_full(w, copy);
-  }
-  if (std::isnan(s.med)) {  // no valid value in the window
-    s.min_pos = s.max_pos = s.med_pos;
-    return s;
-  }
-  if (e.invalid > 0) {  // infinite values must not count as minimum or maximum
-    e.min = kInf;
-    e.max = -kInf;
-    for (const double v : w) {
-      if (!std::isfinite(v)) continue;
-      e.min = std::min(e.min, v);
-      e.max = std::max(e.max, v);
+    s.med = low_median_full(w, scratch.values);
+    if (std::isnan(s.med)) {  // no valid value in the window
+      s.min_pos = s.max_pos = s.med_pos;
+      return s;
     }
+    e = scan_extremes_finite(w);  // infinite values must not count as minimum or maximum
+    s.med_pos = static_cast<std::size_t>(std::find(w.begin(), w.end(), s.med) - w.begin());
   }
   s.min = e.min;
   s.max = e.max;
-  s.min_pos = static_cast<std::size_t>(std::find(w.begin(), w.end(), s.min) - w.begin());
-  s.max_pos = static_cast<std::size_t>(std::find(w.begin(), w.end(), s.max) - w.begin());
-  s.med_pos = static_cast<std::size_t>(std::find(w.begin(), w.end(), s.med) - w.begin());
+  s.min_pos = e.min_pos;
+  s.max_pos = e.max_pos;
   return s;
 }
 

@@ -60,3 +60,54 @@ TEST(Downsample, KeepsSpikesOfLargeSignals) {
   EXPECT_EQ(*std::max_element(d.y.begin(), d.y.end()), 100);
   EXPECT_EQ(*std::min_element(d.y.begin(), d.y.end()), -100);
 }
+
+// The fast path (bucket selection, positions tracked while scanning) must give exactly what a
+// plain reading of the rules gives, including ties, flat stretches and invalid samples.
+TEST(Downsample, MatchesAPlainReferenceOnRandomData) {
+  auto reference = [](const V& X, const V& Y, std::size_t count) {
+    Downsampled out;
+    const std::size_t n = Y.size(), m = count / 3;
+    auto spread = [&](std::size_t k) {
+      return static_cast<std::size_t>(static_cast<double>(k) / static_cast<double>(4 * m) * static_cast<double>(n - 1));
+    };
+    for (std::size_t w = 0; w < m; ++w) {
+      std::size_t a = spread(4 * w), e = w + 1 == m ? n : spread(4 * w + 4);
+      if (e <= a) e = a + 1;
+      V valid;
+      for (std::size_t i = a; i < e; ++i)
+        if (std::isfinite(Y[i])) valid.push_back(Y[i]);
+      std::size_t med_pos = (e - a) / 2, min_pos = med_pos, max_pos = med_pos;
+      double med = std::numeric_limits<double>::quiet_NaN(), mn = med, mx = med;
+      if (!valid.empty()) {
+        std::sort(valid.begin(), valid.end());
+        med = valid[(valid.size() - 1) / 2], mn = valid.front(), mx = valid.back();
+        auto first = [&](double v) { return static_cast<std::size_t>(std::find(Y.begin() + a, Y.begin() + e, v) - (Y.begin() + a)); };
+        med_pos = first(med), min_pos = first(mn), max_pos = first(mx);
+      }
+      std::vector<std::pair<std::size_t, double>> picked{{med_pos, med}};
+      out.x.push_back(X[spread(4 * w + 1)]);
+      if (min_pos != med_pos) picked.push_back({min_pos, mn}), out.x.push_back(X[spread(4 * w + 2)]);
+      if (max_pos != med_pos) picked.push_back({max_pos, mx}), out.x.push_back(X[spread(4 * w + 3)]);
+      std::sort(picked.begin(), picked.end(), [](auto& p, auto& q) { return p.first < q.first; });
+      for (auto& p : picked) out.y.push_back(p.second);
+    }
+    return out;
+  };
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t n = 50 + rng() % 5000;
+    V X(n), Y(n);
+    const int levels = 1 + static_cast<int>(rng() % 20);  // few levels: many ties
+    for (std::size_t i = 0; i < n; ++i) {
+      X[i] = static_cast<double>(i);
+      Y[i] = static_cast<double>(static_cast<int>(rng() % static_cast<unsigned>(levels))) * 0.5;
+      if (round % 4 == 0 && rng() % 50 == 0) Y[i] = std::numeric_limits<double>::quiet_NaN();
+    }
+    const std::size_t count = 3 + rng() % 300;
+    const auto got = downsample_minmaxavg(X, Y, count), want = reference(X, Y, count);
+    ASSERT_EQ(got.x, want.x) << "round " << round;
+    ASSERT_EQ(got.y.size(), want.y.size()) << "round " << round;
+    for (std::size_t i = 0; i < got.y.size(); ++i)
+      EXPECT_TRUE(got.y[i] == want.y[i] || (std::isnan(got.y[i]) && std::isnan(want.y[i]))) << "round " << round;
+  }
+}
