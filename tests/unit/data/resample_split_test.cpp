@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "expect_arrays.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -15,18 +17,8 @@ using namespace mv::data;
 using V = std::vector<double>;
 
 namespace {
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-void expect_same(const V& got, const V& want, const std::string& what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    if (std::isnan(want[i])) {
-      EXPECT_TRUE(std::isnan(got[i])) << what << " at " << i << ": " << got[i];
-    } else {
-      EXPECT_NEAR(got[i], want[i], 1e-9) << what << " at " << i;
-    }
-  }
-}
+using mv::test::expect_same;
+using mv::test::kNan;
 
 Type_Group group_of(V time, V x = {}) {
   Type_Group g;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "expect_arrays.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,16 +17,9 @@ using namespace mv::geo;
 using V = std::vector<double>;
 
 namespace {
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
+using mv::test::kNan;
 void expect_same(const V& got, const V& want, const std::string& what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    if (std::isnan(want[i])) EXPECT_TRUE(std::isnan(got[i])) << what << " at " << i << ": " << got[i];
-    else if (got[i] != want[i]) {
-      EXPECT_NEAR(got[i], want[i], 1e-12) << what << " at " << i;
-    }
-  }
+  mv::test::expect_same(got, want, what, 1e-12);
 }
 
 // Window mean written straight from the rule: inputs i-s+1 .. i+r, edge-padded, invalid
