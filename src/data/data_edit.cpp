@@ -8,11 +8,10 @@
 
 #include "core/syslog.hpp"
 #include "data/channel_traces.hpp"
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 
 namespace mv::data {
 
-using geo::console_line;
 
 bool Group_Copy(Type_Data& Data, std::string_view GROUP, std::string_view GROUP_NEW, const Names& only_TRACES) {
   const Type_Group* src = Data.find(GROUP);

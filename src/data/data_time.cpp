@@ -7,7 +7,7 @@
 
 #include "core/syslog.hpp"
 #include "data/data_queries.hpp"
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 #include "geo/interpolation.hpp"
 
 namespace mv::data {
@@ -170,7 +170,7 @@ void Group_Create_Tstartend(Type_Data& Data, std::string_view GROUP, double dt, 
                             std::string_view TIME_TRACE) {
   Type_Group g;
   if (t_end < t_start) {
-    geo::console_line("ERROR - Group_Create_Tstartend: t_start > t_end (maybe switched?)");
+    mv::console_line("ERROR - Group_Create_Tstartend: t_start > t_end (maybe switched?)");
     g.set(TIME_TRACE, Type_Trace());
   } else {
     g.set(TIME_TRACE, Type_Trace(uniform_time_grid(dt, t_end, t_start)));

@@ -14,7 +14,7 @@
 #include "data/time_shift.hpp"
 #include "data/trace_access.hpp"
 #include "data/trace_arith.hpp"
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 
 namespace mv::data {
 
@@ -103,7 +103,7 @@ void Group_Remove_ZeroTdelta_Samples(Type_Data& Data, std::string_view GROUP) {
 bool Group_DownSample_x2(Type_Data& Data, std::string_view GROUP, const std::vector<double>& Kernel,
                          std::string_view GROUP_RES) {
   if (Kernel.size() % 2 == 0) {
-    geo::console_line("Group_DownSample_x2: Error - Kernel Length must be uneven");
+    mv::console_line("Group_DownSample_x2: Error - Kernel Length must be uneven");
     return false;
   }
   const Type_Group& g = group_or_throw(Data, GROUP, "Group_DownSample_x2");

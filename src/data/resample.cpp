@@ -8,11 +8,10 @@
 #include "data/data_time.hpp"
 #include "data/trace_access.hpp"
 #include "data/trace_interpolate.hpp"
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 
 namespace mv::data {
 
-using geo::console_line;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "data/data_edit.hpp"
 #include "data/trace_access.hpp"
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 
 namespace mv::data {
 
@@ -41,7 +41,7 @@ std::optional<double> Data_RemoveOffset_TimeTrace(Type_Data& Data) {
     t0 = t0 ? std::min(*t0, first) : first;
   }
   if (!t0) return std::nullopt;
-  geo::console_line(fmt::format("RemoveOffset TimeTrace: t_start={}s", format_double(*t0)));
+  mv::console_line(fmt::format("RemoveOffset TimeTrace: t_start={}s", format_double(*t0)));
   Data_TimeShift(Data, -*t0);
   return t0;
 }

@@ -11,12 +11,11 @@
 #include "data/data_time.hpp"
 #include "data/time_shift.hpp"
 #include "data/trace_access.hpp"
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 #include "geo/interpolation.hpp"
 
 namespace mv::data {
 
-using geo::console_line;
 
 std::optional<double> Datas_SyncTime_byTimestamp(const Type_Data& Data1, Type_Data& Data2, const SyncByTimestamp& p) {
   const Type_Group* g1 = Data1.find(p.PARAM_GROUP_SYNC);

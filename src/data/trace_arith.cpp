@@ -10,7 +10,7 @@
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
 #include "data/trace_access.hpp"
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 #include "geo/large_array.hpp"
 #include "geo/signal.hpp"
 
@@ -101,7 +101,7 @@ void Trace_Devide(Type_Data& Data, std::string_view GROUP, std::string_view TRAC
 bool Trace_Limit(Type_Data& Data, std::string_view GROUP, std::string_view TRACE, std::optional<double> LOWER_LIMIT,
                  std::optional<double> UPPER_LIMIT, std::string_view TRACE_NEW) {
   if (!LOWER_LIMIT && !UPPER_LIMIT) {
-    geo::console_line("Trace_Limit: Error - No Limit given");
+    mv::console_line("Trace_Limit: Error - No Limit given");
     return false;
   }
   Inputs in(Data, GROUP, "Trace_Limit");

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 #include "geo/interpolation.hpp"
 
 namespace mv::data {
@@ -13,7 +13,7 @@ std::optional<Type_Trace> trace_interpolate(const Type_Trace& src, std::span<con
   const std::size_t n = std::min(time.size(), src.size());
   if (order == 0) return src.gather(geo::interp_nearest_indices(time.first(n), time_new));
   if (!src.is_numeric() && src.form() != TraceForm::Mixed) {
-    geo::console_line(fmt::format("Error interpolation order {} needs a numeric trace", order));
+    mv::console_line(fmt::format("Error interpolation order {} needs a numeric trace", order));
     return std::nullopt;
   }
   std::vector<double> scratch;

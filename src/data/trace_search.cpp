@@ -9,7 +9,7 @@
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
 #include "data/trace_access.hpp"
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 
 namespace mv::data {
 
@@ -112,7 +112,7 @@ double Trace_getAvg(const Type_Data& Data, std::string_view GROUP, std::string_v
     ++count;
   }
   if (count == 0) {
-    geo::console_line("Trace_GetAVG: no values were counted - returning nan");
+    mv::console_line("Trace_GetAVG: no values were counted - returning nan");
     return kNaN;
   }
   return sum / static_cast<double>(count);

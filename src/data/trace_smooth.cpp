@@ -10,12 +10,11 @@
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
 #include "data/trace_access.hpp"
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 #include "geo/signal.hpp"
 
 namespace mv::data {
 
-using geo::console_line;
 
 namespace {
 

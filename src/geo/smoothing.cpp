@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 #include "geo/large_array.hpp"
 
 namespace mv::geo {

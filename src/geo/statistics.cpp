@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "geo/console_line.hpp"
+#include "core/syslog.hpp"
 #include "geo/large_array.hpp"
 
 namespace mv::geo {
