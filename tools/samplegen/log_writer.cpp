@@ -13,6 +13,7 @@
 #include "formats/qdl_types.hpp"
 #include "geo/geodesy.hpp"
 #include "samplegen.hpp"
+#include "samplegen_dbc.hpp"
 
 namespace mv::samplegen {
 
@@ -49,6 +50,13 @@ class RecordStream {
   void close() {
     flush();
     if (std::fclose(f_.release()) != 0) throw SamplegenError("cannot finish a log file");
+  }
+  // A record encoded elsewhere (CAN frames).
+  void raw(const QdlBytes& rec, const char* group, std::uint32_t t_ms) {
+    ++counts_[group];
+    buf_.insert(buf_.end(), rec.begin(), rec.end());
+    last_ms_ = t_ms;
+    if (buf_.size() >= kFlush) flush();
   }
   const std::map<std::string, std::int64_t>& counts() const { return counts_; }
   std::uint32_t last_ms() const { return last_ms_; }
@@ -191,7 +199,7 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
   double s = -30.0, v = 0.0, prev_theta = 0.0, prev_phi = 0.0, course_deg = 0.0, max_v = 0.0;
   bool braking = false;
   std::vector<double> crossings;
-  std::int64_t next_gps = 0, next_baro = 0, next_mag = 0, next_1hz = 0;  // ms since t0
+  std::int64_t next_gps = 0, next_baro = 0, next_mag = 0, next_1hz = 0, next_can = 0;  // ms since t0
   std::uint32_t sentences = 0;
   int ticks_1hz = 0;
   const double s_start = s;
@@ -274,6 +282,15 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       if (ticks_1hz++ % 30 == 0) {
         res.events.emplace_back(ms, fmt::format("bat.volt: {:.2f}", volt));
         res.events.emplace_back(ms, fmt::format("gps.sat: {}", sats));
+      }
+    }
+    if (rel_ms >= next_can) {  // 10 Hz vehicle frame, 1 Hz battery frame (see samplegen_dbc.cpp)
+      next_can += 100;
+      const auto f = can_vehicle_frame(v, a_long, static_cast<unsigned>(rel_ms / 100));
+      rs.raw(formats::logformat_encode_can_msg(tag::TAG_CAN_MSG, CAN_ID_VEHICLE, f, ms), "CAN_MSGs", ms);
+      if (rel_ms % 1000 == 0) {
+        const auto b = can_battery_frame(12.6 - 0.4 * t / std::max(t_total, 1.0), 0.35);
+        rs.raw(formats::logformat_encode_can_msg(tag::TAG_CAN_MSG, CAN_ID_BATTERY, b, ms), "CAN_MSGs", ms);
       }
     }
     if (crossings.size() >= 2 && t <= crossings.back() && crossings.back() < t + dt) {

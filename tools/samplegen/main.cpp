@@ -11,9 +11,10 @@ int main(int argc, char** argv) {
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::printf(
         "usage: morvane-samplegen --out ROOT [--date YYYY-MM-DD[_text]] [--logs N] [--minutes M]\n"
-        "                         [--rate-imu HZ] [--seed S] [--vehicle car|motorcycle] [--version 6]\n"
+        "                         [--rate-imu HZ] [--seed S] [--vehicle car|motorcycle] [--version 1..6]\n"
         "                         [--dbc-dir DIR]\n"
-        "Writes ROOT/DATE/LOGnn.qdl, ROOT/DATE/EventLog01.qel and ROOT/truth.json.\n");
+        "Writes ROOT/DATE/LOGnn.qdl (versions 1-5: LOGnn.TXT), ROOT/DATE/EventLog01.qel, the DBC file\n"
+        "(default ROOT/../dbc) and ROOT/truth.json.\n");
     return 0;
   }
   try {

@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 
 #include "circuit.hpp"
+#include "legacy_writer.hpp"
 #include "log_writer.hpp"
+#include "samplegen_dbc.hpp"
 
 namespace mv::samplegen {
 
@@ -56,12 +58,35 @@ T number(const std::string& opt, const std::string& s) {
   return v;
 }
 
+// An older-format log: the v6 log is generated into a temporary file and rewritten.
+LogOutcome write_legacy_log(const std::filesystem::path& folder, const std::string& file, int version, const LogSpec& sp,
+                            const Circuit& circuit) {
+  const auto tmp = folder / (file + ".v6.tmp");
+  LogOutcome r = write_log(tmp, sp, circuit);
+  std::ifstream f(tmp, std::ios::binary);
+  const std::vector<std::uint8_t> v6((std::istreambuf_iterator<char>(f)), {});
+  f.close();
+  std::filesystem::remove(tmp);
+  LegacyLog log = transcode_to_legacy(v6, version);
+  write_text_atomic(folder / file, log.content);
+  r.truth["file"] = file;
+  r.truth["samples"] = log.counts;
+  return r;
+}
+
+// ROOT/../dbc: the DBC folder beside the logfiles root.
+std::filesystem::path dbc_folder_beside(const std::filesystem::path& root) {
+  std::filesystem::path r = std::filesystem::absolute(root).lexically_normal();
+  if (!r.has_filename()) r = r.parent_path();
+  return r.parent_path() / "dbc";
+}
+
 }  // namespace
 
 void validate(const Options& o) {
   if (o.out.empty()) throw SamplegenError("--out ROOT is required");
   parse_date(o.date);
-  if (o.version != 6) throw SamplegenError(fmt::format("--version {} is not supported yet; only format version 6 is", o.version));
+  if (o.version < 1 || o.version > 6) throw SamplegenError(fmt::format("--version must be 1..6, got {}", o.version));
   if (o.logs < 1 || o.logs > 99) throw SamplegenError("--logs must be 1..99");
   if (!(o.minutes > 0.05 && o.minutes <= 600)) throw SamplegenError("--minutes must be more than 0.05 and at most 600");
   if (!(o.rate_imu >= 25 && o.rate_imu <= 2000)) throw SamplegenError("--rate-imu must be 25..2000 Hz");
@@ -133,9 +158,9 @@ nlohmann::json generate_day(const Options& o) {
     sp.utc_start_ms = unix_ms(ymd, 9, 30) + t0;
     sp.device_id = device_id;
     sp.device_name = name;
-    const std::string file = fmt::format("LOG{:02}.qdl", n);
+    const std::string file = fmt::format("LOG{:02}.{}", n, o.version == 6 ? "qdl" : "TXT");
     events.emplace_back(t0, fmt::format("storage.logfile.new: {}", file));
-    LogOutcome r = write_log(folder / file, sp, circuit);
+    LogOutcome r = o.version == 6 ? write_log(folder / file, sp, circuit) : write_legacy_log(folder, file, o.version, sp, circuit);
     events.insert(events.end(), r.events.begin(), r.events.end());
     const auto t_end = static_cast<std::uint32_t>(r.truth["t_end"].get<double>() * 1000.0 + 0.5);
     events.emplace_back(t_end + 50, fmt::format("storage.state: closed {}", file));
@@ -158,6 +183,7 @@ nlohmann::json generate_day(const Options& o) {
       {"track", {{"lap_length_m", circuit.length()}, {"origin", {{"lat", base.origin_lat}, {"lon", base.origin_lon}, {"alt", base.origin_alt}}}}},
       {"logs", std::move(logs)},
   };
+  write_samplegen_dbc(o.dbc_dir ? *o.dbc_dir : dbc_folder_beside(o.out));
   write_text_atomic(o.out / "truth.json", truth.dump(4) + "\n");
   return truth;
 }

@@ -27,13 +27,14 @@ struct Options {
   std::uint64_t seed = 1;
   std::string vehicle = "car";  // car | motorcycle
   int version = 6;
-  std::optional<std::filesystem::path> dbc_dir;  // accepted; CAN data comes later
+  std::optional<std::filesystem::path> dbc_dir;  // default ROOT/../dbc
 };
 
 // Throws SamplegenError for options it cannot honour.
 void validate(const Options& o);
 
-// Writes ROOT/DATE/LOGnn.qdl, ROOT/DATE/EventLog01.qel and ROOT/truth.json; returns the truth.
+// Writes ROOT/DATE/LOGnn.qdl (versions 1-5: LOGnn.TXT), ROOT/DATE/EventLog01.qel, the DBC file
+// of the CAN frames and ROOT/truth.json; returns the truth.
 nlohmann::json generate_day(const Options& o);
 
 // Parses command-line words (without the program name) into options; throws SamplegenError.
