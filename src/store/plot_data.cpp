@@ -69,6 +69,76 @@ std::vector<float> gather_float(std::span<const double> v, const std::vector<std
   return out;
 }
 
+// Last index k with x[k] <= t for x[0] <= t < x[n - 1], starting at the index that evenly
+// spaced times would give and galloping from there: on a long group each target touches a
+// few cache lines instead of a walk over every sample between targets.
+std::size_t bracket(const double* x, std::size_t n, double t) {
+  const double f = (t - x[0]) / (x[n - 1] - x[0]) * static_cast<double>(n - 1);
+  std::size_t j = f > 0 ? std::min(static_cast<std::size_t>(f), n - 2) : 0;
+  std::size_t lo, hi;  // answer in [lo, hi)
+  if (x[j] <= t) {
+    std::size_t step = 1;
+    lo = j;
+    while (lo + step < n && x[lo + step] <= t) lo += step, step *= 2;
+    hi = std::min(lo + step, n);
+  } else {
+    std::size_t step = 1;
+    hi = j;
+    while (hi >= step && x[hi - step] > t) hi -= step, step *= 2;
+    lo = hi >= step ? hi - step : 0;
+  }
+  return static_cast<std::size_t>(std::upper_bound(x + lo, x + hi, t) - x) - 1;
+}
+
+// Order 1 onto ascending targets: linear between neighbours, end values held outside.
+std::vector<double> interp_linear_grid(std::span<const double> x, std::span<const double> y,
+                                       std::span<const double> grid) {
+  const std::size_t n = std::min(x.size(), y.size());
+  std::vector<double> out(grid.size(), NAN);
+  if (n == 0) return out;
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const double t = grid[i];
+    if (std::isnan(t)) continue;
+    if (t < x[0]) {
+      out[i] = y[0];
+    } else if (t >= x[n - 1]) {
+      out[i] = y[n - 1];
+    } else {
+      const std::size_t j = bracket(x.data(), n, t);
+      if (x[j] == t) {
+        out[i] = y[j];
+        continue;
+      }
+      const double slope = (y[j + 1] - y[j]) / (x[j + 1] - x[j]);
+      double v = slope * (t - x[j]) + y[j];
+      if (std::isnan(v) && y[j] == y[j + 1]) v = y[j];  // infinite neighbours of equal value
+      out[i] = v;
+    }
+  }
+  return out;
+}
+
+// Order 0: the nearest source index (fractional index rounded half to even), -1 for NaN.
+std::vector<std::int64_t> nearest_indices_grid(std::span<const double> x, std::span<const double> grid) {
+  const std::size_t n = x.size();
+  std::vector<std::int64_t> idx(grid.size(), -1);
+  if (n == 0) return idx;
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const double t = grid[i];
+    if (t < x[0]) {
+      idx[i] = 0;
+    } else if (t >= x[n - 1]) {
+      idx[i] = static_cast<std::int64_t>(n - 1);
+    } else if (!std::isnan(t)) {
+      const std::size_t j = bracket(x.data(), n, t);
+      double f = static_cast<double>(j);
+      if (x[j] != t) f = (1.0 / (x[j + 1] - x[j])) * (t - x[j]) + f;
+      idx[i] = static_cast<std::int64_t>(std::nearbyint(f));
+    }
+  }
+  return idx;
+}
+
 // Everything a request resolved: the traces, the window [i0, i0 + n) and its time span.
 struct Resolved {
   const Type_Group* group = nullptr;
@@ -153,14 +223,14 @@ PlotData resample_grid(const Resolved& r, const PlotRequest& rq, std::size_t npo
   PlotData out;
   const bool x_is_time = r.x == r.time;
   if (rq.sample_mode == SAMPLE_MODE_NEAREST) {
-    const auto idx = geo::interp_nearest_indices(tw.v, grid);
+    const auto idx = nearest_indices_grid(tw.v, grid);
     out.x.push_back(gather_float(x_is_time ? tw.v : window_column(r.x, r.i0, r.n).v, idx));
     for (std::size_t k = 0; k < r.ys.size(); ++k) out.y.push_back(gather_float(y_column(r, k, tw).v, idx));
     return out;
   }
-  out.x.push_back(x_is_time ? to_float(grid) : to_float(geo::interp_linear(tw.v, window_column(r.x, r.i0, r.n).v, grid)));
+  out.x.push_back(x_is_time ? to_float(grid) : to_float(interp_linear_grid(tw.v, window_column(r.x, r.i0, r.n).v, grid)));
   for (std::size_t k = 0; k < r.ys.size(); ++k)
-    out.y.push_back(to_float(geo::interp_linear(tw.v, y_column(r, k, tw).v, grid)));
+    out.y.push_back(to_float(interp_linear_grid(tw.v, y_column(r, k, tw).v, grid)));
   return out;
 }
 
