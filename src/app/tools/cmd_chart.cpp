@@ -42,7 +42,7 @@ std::size_t parse_count(const std::string& opt, const std::string& text) {
 
 nlohmann::json floats(const std::vector<float>& v) {
   nlohmann::json a = nlohmann::json::array();
-  for (const float f : v) a.push_back(std::isfinite(f) ? nlohmann::json(static_cast<double>(f)) : nlohmann::json());
+  for (const float f : v) a.push_back(std::isfinite(f) ? nlohmann::json(std::stod(fmt::format("{}", f)))  // shortest float text : nlohmann::json());
   return a;
 }
 
