@@ -40,9 +40,10 @@ std::size_t parse_count(const std::string& opt, const std::string& text) {
   return static_cast<std::size_t>(v);
 }
 
+// Values as their shortest float text reads, not the widened double's digits.
 nlohmann::json floats(const std::vector<float>& v) {
   nlohmann::json a = nlohmann::json::array();
-  for (const float f : v) a.push_back(std::isfinite(f) ? nlohmann::json(std::stod(fmt::format("{}", f)))  // shortest float text : nlohmann::json());
+  for (const float f : v) a.push_back(std::isfinite(f) ? nlohmann::json(std::stod(fmt::format("{}", f))) : nlohmann::json());
   return a;
 }
 
