@@ -59,10 +59,10 @@ TEST(Samplegen, LogsLoadBackAndMatchTheTruth) {
     EXPECT_NE(qel.find(fmt::format("] storage.logfile.new: {}\n", file)), std::string::npos);
     const Type_Data d = mv::formats::load_qdl(folder / file);
 
-    // Groups and sample counts; string and bytes logs are not part of a direct load.
+    // Groups and sample counts; string and bytes logs and CAN frames are not part of a direct load.
     std::set<std::string> expected, loaded;
     for (const auto& [g, n] : log["samples"].items())
-      if (g != "StringLog" && g != "BytesLog") expected.insert(g);
+      if (g != "StringLog" && g != "BytesLog" && g != "CAN_MSGs") expected.insert(g);
     for (const auto& [g, grp] : d) {
       loaded.insert(g);
       EXPECT_EQ(static_cast<std::int64_t>(grp.find("Time")->size()), log["samples"][g].get<std::int64_t>()) << g;
@@ -145,7 +145,7 @@ TEST(Samplegen, DeterministicForASeed) {
 
 TEST(Samplegen, RejectsOptionsItCannotHonour) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--out", "/tmp/x", "--version", "5"}, {"--out", "/tmp/x", "--date", "2024-13-01"},
+      {"--out", "/tmp/x", "--version", "7"}, {"--out", "/tmp/x", "--version", "0"}, {"--out", "/tmp/x", "--date", "2024-13-01"},
       {"--out", "/tmp/x", "--date", "24-06-01"}, {"--out", "/tmp/x", "--rate-imu", "abc"},
       {"--out", "/tmp/x", "--vehicle", "boat"}, {"--out", "/tmp/x", "--bogus"},
       {"--date", "2024-06-01"}, {"--out", "/tmp/x", "--minutes"},
