@@ -1,5 +1,8 @@
 #include "convert/logfile_read_v6.hpp"
 
+#include <fmt/format.h>
+
+#include "core/syslog.hpp"
 #include "formats/qdl_decode.hpp"
 #include "formats/qdl_load.hpp"
 #include "formats/qdl_types.hpp"
@@ -8,35 +11,39 @@ namespace mv::convert {
 
 namespace fm = mv::formats;
 
-void collect_v6_side_records(fm::ByteSpan filedata, LogfileRaw& out) {
+namespace {
+
+// Keeps a string-log, bytes-log or CAN record.
+void collect_side_record(const fm::QdlExtract& r, LogfileRaw& out) {
   fm::QdlHead head;
   fm::QdlCells cells;
-  fm::qdl_scan<false>(filedata, {}, [&](const fm::QdlExtract& r) {
-    const char tag = static_cast<char>(r.record[fm::MASK_INDEX_V6_TAG]);
-    if (tag != fm::TAG_STRING_LOG && tag != fm::TAG_BYTES_LOG && tag != fm::TAG_CAN_MSG) return;
-    int n = -1;
-    try {
-      n = fm::qdl_decode_cells(r.record, head, cells);
-    } catch (const fm::QdlDecodeError&) {
-      return;  // logged by the main pass
-    }
-    const double t = head.t_ms * 0.001;
-    if (tag == fm::TAG_CAN_MSG) {
-      if (n != 3 || cells[2].kind != fm::QdlCell::Kind::Bytes) return;
-      out.can.push_back({t, static_cast<std::uint32_t>(cells[0].i), cells[1].i, {cells[2].raw.begin(), cells[2].raw.end()}});
-      return;
-    }
-    // Text and bytes with an id; a text or bytes record without an id counts as id 0.
-    const bool with_id = n == 2 && cells[0].is_number();
-    const fm::QdlCell& payload = cells[with_id ? 1 : 0];
-    if ((n != 1 && !with_id) || payload.is_number()) return;
-    const std::int64_t id = with_id ? static_cast<std::int64_t>(cells[0].as_double()) : 0;
-    if (tag == fm::TAG_STRING_LOG)
-      out.strings.push_back({t, id, fm::qdl_text(payload.raw)});
-    else
-      out.bytes.push_back({t, id, {payload.raw.begin(), payload.raw.end()}});
-  });
+  const char tag = static_cast<char>(r.record[fm::MASK_INDEX_V6_TAG]);
+  if (tag != fm::TAG_STRING_LOG && tag != fm::TAG_BYTES_LOG && tag != fm::TAG_CAN_MSG) return;
+  int n = -1;
+  try {
+    n = fm::qdl_decode_cells(r.record, head, cells);
+  } catch (const fm::QdlDecodeError& e) {
+    LogW(fmt::format("Error with line: {}", e.what()));
+    return;
+  }
+  const double t = head.t_ms * 0.001;
+  if (tag == fm::TAG_CAN_MSG) {
+    if (n != 3 || cells[2].kind != fm::QdlCell::Kind::Bytes) return;
+    out.can.push_back({t, static_cast<std::uint32_t>(cells[0].i), cells[1].i, {cells[2].raw.begin(), cells[2].raw.end()}});
+    return;
+  }
+  // Text and bytes with an id; a text or bytes record without an id counts as id 0.
+  const bool with_id = n == 2 && cells[0].is_number();
+  const fm::QdlCell& payload = cells[with_id ? 1 : 0];
+  if ((n != 1 && !with_id) || payload.is_number()) return;
+  const std::int64_t id = with_id ? static_cast<std::int64_t>(cells[0].as_double()) : 0;
+  if (tag == fm::TAG_STRING_LOG)
+    out.strings.push_back({t, id, fm::qdl_text(payload.raw)});
+  else
+    out.bytes.push_back({t, id, {payload.raw.begin(), payload.raw.end()}});
 }
+
+}  // namespace
 
 LogfileRaw read_logfile_v6(const std::filesystem::path& path, const fm::ProgressFn& callback_progress) {
   fm::ProgressFn read_progress, convert_progress;
@@ -46,8 +53,7 @@ LogfileRaw read_logfile_v6(const std::filesystem::path& path, const fm::Progress
   }
   const std::vector<std::uint8_t> buf = fm::qdl_read_file(path, read_progress);
   LogfileRaw raw;
-  raw.data = fm::qdl_build_data(buf, convert_progress);
-  collect_v6_side_records(buf, raw);
+  raw.data = fm::qdl_build_data(buf, convert_progress, [&](const fm::QdlExtract& r) { collect_side_record(r, raw); });
   return raw;
 }
 

@@ -27,9 +27,20 @@ struct TagPlan {
 }  // namespace
 
 mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback_progress) {
+  return qdl_build_data(filedata, callback_progress, {});
+}
+
+mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback_progress, const QdlRecordFn& on_dropped) {
   // Counting pass: records per tag, to size every column once.
   std::array<std::size_t, 256> counts{};
-  qdl_scan<false>(filedata, {}, [&](const QdlExtract& r) { ++counts[r.record[MASK_INDEX_V6_TAG]]; });
+  std::array<bool, 256> dropped{};
+  if (on_dropped)
+    for (int t = 0; t < 256; ++t) dropped[t] = dropped_group(LOOKUP_TAG_TO_GROUPNAME(static_cast<char>(t)));
+  qdl_scan<false>(filedata, {}, [&](const QdlExtract& r) {
+    const std::uint8_t tag = r.record[MASK_INDEX_V6_TAG];
+    ++counts[tag];
+    if (dropped[tag]) on_dropped(r);
+  });
 
   std::array<TagPlan, 256> plan{};
   std::vector<QdlGroupBuilder> builders;

@@ -20,6 +20,11 @@ class QdlFileError : public std::runtime_error {
 // The data set of a QDL v6 buffer; groups in order of the first occurrence of their tags.
 mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback_progress = {});
 
+// As qdl_build_data; records of the groups it drops (string log, bytes log, CAN frames) are
+// handed to on_dropped during its first pass, so that a converter needs no extra pass for them.
+using QdlRecordFn = std::function<void(const QdlExtract&)>;
+mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback_progress, const QdlRecordFn& on_dropped);
+
 // Reads the whole file (progress 0..0.5) and builds its data set (0.5..1). A file that cannot
 // be opened or read throws QdlFileError.
 mv::data::Type_Data load_qdl(const std::filesystem::path& path, const ProgressFn& callback_progress = {});
