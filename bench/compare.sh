@@ -185,3 +185,31 @@ line("mat_load_vs_read", best["BM_MatLoad"], best["BM_RawRead"])
 PYEOF
   rm -f "$json3"
 fi
+
+# Raw-log conversion (bench/formats/convert_bench.cpp), a 60-minute 400 Hz version-6 log:
+#   convert_v6_60min    the whole process `morvane-tool convert ROOT DATE 1` (best of REPS) against
+#                       reading the raw file plus writing a MAT file of the same data set, measured
+#                       by the benchmark in the same run (ratio >= 0.5 means at most twice the floor)
+FORMATS_BENCH="$BUILD_DIR/bench/mv_bench_formats"
+TOOL="$BUILD_DIR/morvane-tool"
+if [[ -x "$FORMATS_BENCH" && -x "$TOOL" ]]; then
+  json4="$(mktemp)"
+  "$FORMATS_BENCH" --benchmark_filter='ConvertV6VsReadAndStore' --benchmark_format=json --benchmark_out="$json4" \
+    --benchmark_out_format=json >/dev/null 2>&1
+  root="${TMPDIR:-/tmp}/mv_bench_convert/root"
+  best_tool=""
+  for _ in $(seq "$REPS"); do
+    t0=$(date +%s.%N)
+    "$TOOL" convert "$root" 2024-06-01 1 >/dev/null 2>&1
+    t1=$(date +%s.%N)
+    best_tool=$("$PY" -c "import sys; a=float(sys.argv[1]); b='$best_tool'; print(min(a, float(b)) if b else a)" "$(echo "$t1 - $t0" | bc)")
+  done
+  "$PY" - "$json4" "$best_tool" <<'PYEOF'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+floor = min(b["read_store_s"] for b in doc["benchmarks"] if "read_store_s" in b)
+ours = float(sys.argv[2])
+print(f"convert_v6_60min ours={ours:.6f} peer={floor:.6f} ratio={floor / ours:.3f}")
+PYEOF
+  rm -f "$json4"
+fi

@@ -41,7 +41,7 @@ std::optional<data::Type_Data> ReadLogfile(const std::filesystem::path& path, co
                                            const ReadLogfileOptions& opt) {
   PerformanceTimer timer;
   const int version = getVersionFromLogFile(path);
-  if (version == -1 || version == 0) return std::nullopt;
+  if (version == -1) return std::nullopt;
   std::optional<LogfileRaw> raw;
   if (version == 6) {
     raw = read_logfile_v6(path, callback_progress);

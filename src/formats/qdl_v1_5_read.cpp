@@ -130,7 +130,7 @@ int legacy_version_from_head(ByteSpan head) {
     if (upos + 3 < scan.size() && scan[upos + 3] == '#') {
       const bool digits = upos >= 2 && std::all_of(scan.begin(), scan.begin() + static_cast<std::ptrdiff_t>(upos - 2),
                                                    [](std::uint8_t b) { return std::isdigit(b) != 0; });
-      if (digits) return scan[upos + 2] - '0';
+      if (digits) return std::max(0, scan[upos + 2] - '0');
       LogE(fmt::format("version record not on the first line (byte {})", upos));
       return 0;
     }
@@ -141,9 +141,10 @@ int legacy_version_from_head(ByteSpan head) {
       p = i;
       break;
     }
-  if (head[p - 2] == 'U') return head[p - 1] - '0';
+  // A digit below '0' would read as a negative version (and -1 as "too short"): 0 instead.
+  if (head[p - 2] == 'U') return std::max(0, head[p - 1] - '0');
   const std::uint8_t b = head[p - 1];
-  return b < 10 ? b : b - '0';
+  return b < 10 ? b : std::max(0, b - '0');
 }
 
 int legacy_post_process_sample(char tag, int version, std::span<const QdlCell> values, QdlCells& out) {

@@ -24,8 +24,9 @@ inline constexpr int LEGACY_READ_CONTINUATION = -1; // a continuation file ("+")
 int process_data(ByteSpan content, int version, bool first_file, const LegacySink& sink,
                  const ProgressFn& callback_progress = {});
 
-// Version detection from the first bytes of a file (up to 1000): 1 to 9 as found, -1 when
-// fewer than 20 bytes are given, 0 when a version record is found in the wrong place.
+// Version detection from the first bytes of a file (up to 1000): the version as found (1 to 5
+// for readable files), -1 when fewer than 20 bytes are given, 0 when a version record is in
+// the wrong place or the version byte is no digit.
 int legacy_version_from_head(ByteSpan head);
 
 // Version factors and packed-value splitting of one sample. Returns the number of values

@@ -61,6 +61,7 @@ TEST(LegacyVersion, DetectsTextAndBinaryVersionRecords) {
       {bin_line(1234, 'U', std::string(1, '\x03'), 10) + bin_line(1300, 'S', "\x09", 10) + bin_line(1, 'S', "a", 10), 3},
       {"123456789012345", -1},                          // 15 bytes: too short
       {"1000:A:1:2:3#\n2000:U:1#\n" + pad, 0},          // version record not on the first line
+      {"1234:U:/#\n" + pad, 0},                        // no digit: not mistaken for "too short"
   };
   for (const auto& c : cases) EXPECT_EQ(legacy_version_from_head(bytes(c.head)), c.version) << c.head;
 }
