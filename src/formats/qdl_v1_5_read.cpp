@@ -23,6 +23,7 @@ int control(const LegacyLine& l, bool first_file) {
   }
   if (l.param == TAG_VALUE_LOGFILEPARAM_SPLIT) return LEGACY_READ_SPLIT;
   if (l.param == TAG_VALUE_LOGFILEPARAM_CONTINUATION && first_file) return LEGACY_READ_CONTINUATION;
+  Log(fmt::format("LogParam: {}", l.param));
   return -2;
 }
 

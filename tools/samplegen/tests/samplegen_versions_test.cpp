@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <set>
 #include <unistd.h>
 
@@ -85,6 +86,18 @@ TEST(SamplegenVersions, EveryVersionConvertsToTheSameChannels) {
           bad += !(std::abs(trace.number(i) - rt->number(i)) <= resolution(gname, version, rt->number(i)));
         EXPECT_EQ(bad, 0u) << gname << "/" << tname;
       }
+    }
+    // The text formats' CAN records become frames without payload in the CAN event log.
+    const auto can_qel = std::filesystem::temp_directory_path() / fmt::format("mv_versions_{}_{}", ::getpid(), version) / "root" /
+                         "2024-06-01" / "LOG01_can.qel";
+    if (version <= 2) {
+      std::ifstream f(can_qel);
+      std::size_t lines = 0, empty = 0;
+      for (std::string line; std::getline(f, line); ++lines) empty += line.ends_with(", dlc=8, data=[]");
+      EXPECT_EQ(lines, samples["CAN_MSGs"].get<std::size_t>());
+      EXPECT_EQ(empty, lines);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(can_qel));
     }
     // Against the truth: start and end of the log, top speed (GPS speed is in 0.1 m/s).
     const auto& truth = c.truth["logs"][0];
