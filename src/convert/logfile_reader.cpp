@@ -1,5 +1,7 @@
 #include "convert/logfile_reader.hpp"
 
+#include <future>
+
 #include <fmt/format.h>
 
 #include "convert/logfile_html.hpp"
@@ -15,8 +17,7 @@ namespace mv::convert {
 namespace {
 
 // Writes the side files of the channels that do not go into the data set.
-void write_side_channels(const std::string& raw_path, const LogfileRaw& raw, const ReadLogfileOptions& opt,
-                         PerformanceTimer& timer) {
+void write_side_channels(const std::string& raw_path, const LogfileRaw& raw, const ReadLogfileOptions& opt) {
   if (!raw.strings.empty()) {
     write_string_log_view(raw_path, raw.strings);
     write_string_side_files(raw_path, raw.strings);
@@ -25,13 +26,11 @@ void write_side_channels(const std::string& raw_path, const LogfileRaw& raw, con
     write_bytes_log_view(raw_path, raw.bytes);
     write_bytes_side_files(raw_path, raw.bytes);
   }
-  timer.step("side files");
   if (!raw.can.empty()) {
     CanStepOptions co;
     co.dbc_folder = opt.dbc_folder;
     if (!can_convert_frames(raw.can, raw_path, co))
       throw std::runtime_error(fmt::format("cannot write the CAN side files of {}", raw_path));
-    timer.step("can");
   }
 }
 
@@ -54,7 +53,9 @@ std::optional<data::Type_Data> ReadLogfile(const std::filesystem::path& path, co
   }
   timer.step("read");
   const std::string raw_path = path.string();
-  write_side_channels(raw_path, *raw, opt, timer);
+  // The side files (string/bytes logs, CAN step) share nothing with the data set: they are
+  // written on a second thread while the data set is stored. get() rethrows their failure.
+  std::future<void> side = std::async(std::launch::async, [&] { write_side_channels(raw_path, *raw, opt); });
 
   data::Type_Data& data = raw->data;
   std::vector<std::string> empty_groups;
@@ -63,6 +64,8 @@ std::optional<data::Type_Data> ReadLogfile(const std::filesystem::path& path, co
   for (const auto& name : empty_groups) data.erase(name);
   store::store_mat(data, logfile_side_base(raw_path) + ".mat");
   timer.step("store");
+  side.get();
+  timer.step("side files");
   timer.print();
   console_line(fmt::format("Finished with {}\n", path.filename().string()));
   if (callback_progress) callback_progress(1.0);
