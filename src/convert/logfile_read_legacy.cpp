@@ -1,6 +1,7 @@
 #include "convert/logfile_read_legacy.hpp"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <stdexcept>

@@ -60,7 +60,10 @@ int read_text(ByteSpan data, int version, bool first_file, const LegacySink& sin
     if (r != -2) return r;
     if (++count % 1000 == 0 && progress) progress(static_cast<double>(pos) / static_cast<double>(text.size()));
   }
-  console_line(fmt::format("End of Logfile1{}", text.substr(std::min(pos, text.size()))));
+  // The text after the last line end; a damaged file may have megabytes there, so the line
+  // shows its first 1000 characters.
+  std::string_view tail = text.substr(std::min(pos, text.size()));
+  console_line(fmt::format("End of Logfile1{}{}", tail.substr(0, 1000), tail.size() > 1000 ? "..." : ""));
   return LEGACY_READ_END;
 }
 
