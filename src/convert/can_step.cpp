@@ -55,7 +55,9 @@ data::Type_Data can_decode_frames(std::span<const CanFrame> frames, std::span<co
     if (callback_progress && i % 1000 == 0)
       callback_progress(static_cast<double>(i) / static_cast<double>(frames.size()));
     const CanFrame& f = frames[i];
-    if (dbs.empty()) continue;
+    // Frames without payload (text-format logs record only id and length) cannot decode;
+    // trying would only repeat the failure line once per frame.
+    if (dbs.empty() || f.data.empty()) continue;
     formats::CanDecoded dec = formats::can_msg_decode(dbs, f.id, f.data);
     if (dec.name.empty()) continue;
     auto [it, added] = msg_index.emplace(dec.name, msgs.size());

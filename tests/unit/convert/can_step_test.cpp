@@ -44,7 +44,8 @@ TEST(CanStep, SideFilesWithDecodedGroups) {
       {0.5, 256, 8, {0, 0x20, 0x4E, 0, 0, 0, 0, 0}},       // both files define 0x100: the first listed wins
       {1.0, 0x18FF1234, 8, {2, 0x34, 0x12, 0xFF, 0, 0, 0, 0}},  // a signal named "Time"
       {1.5, 5, 0, {}},                                      // unknown identifier
-      {2.0, 256, 0, {}},                                    // known, but nothing to decode
+      {2.0, 256, 1, {0}},  // too short for the first file's 0x100: the search goes on to the second
+      {2.2, 256, 0, {}},                                    // no payload (text logs): not decoded
       {2.5, 768, 2, {1, 2}},
       {3.0, 545, 8, {0x41, 0x08, 0x02, 0, 0, 0, 0, 0}},     // multiplexed: switch 1
       {3.5, 545, 8, {0x40, 0x08, 0x02, 0, 0, 0, 0, 0}},     // switch 0
@@ -61,15 +62,17 @@ TEST(CanStep, SideFilesWithDecodedGroups) {
 
   std::string qel;
   ASSERT_TRUE(read_text_file(tmp.path / "LOG05_can.qel", qel));
-  EXPECT_EQ(std::count(qel.begin(), qel.end(), '\n'), 7);
+  EXPECT_EQ(std::count(qel.begin(), qel.end(), '\n'), 8);
   EXPECT_NE(qel.find("[1000] rx: id=x18FF1234, dlc=8, data=[x02, x34, x12, xFF, x00, x00, x00, x00]\n"), std::string::npos);
   EXPECT_NE(qel.find("[1500] rx: id=x005, dlc=0, data=[]\n"), std::string::npos);
-  EXPECT_NE(cap.out.find("can_db_decode failed for msg_id=256"), std::string::npos);
+  const auto failed = cap.out.find("can_db_decode failed for msg_id=256");
+  EXPECT_NE(failed, std::string::npos);
+  EXPECT_EQ(cap.out.find("can_db_decode failed", failed + 1), std::string::npos) << "one line, not one per frame";
 
   const data::Type_Data d = store::load_mat((tmp.path / "LOG05_can.mat").string());
   std::vector<std::string> groups;
   for (const auto& [n, g] : d) groups.push_back(n);
-  EXPECT_EQ(groups, (std::vector<std::string>{"ExtStatus", "IntelOffset", "Muxed", "OnlyHere"}));
+  EXPECT_EQ(groups, (std::vector<std::string>{"ExtStatus", "IntelOffset", "Muxed", "OnlyHere", "OtherSpeed"}));
   const auto& ext = *d.find("ExtStatus");
   EXPECT_NEAR(ext.find("Signal_Time")->number(0), 4.66, 1e-9);
   EXPECT_DOUBLE_EQ(ext.find("Time")->number(0), 1.0);
