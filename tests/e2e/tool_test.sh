@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The batch command line end to end: a generated day is converted, dumped and charted; errors
+# give exit status 1 with one line.
+set -uo pipefail
+TOOL="$1"
+SAMPLEGEN="$2"
+pass=0
+fail=0
+check() {  # check NAME CONDITION...
+  local name="$1"; shift
+  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
+}
+d=$(mktemp -d)
+trap 'rm -rf "$d"' EXIT
+
+"$SAMPLEGEN" --out "$d/logfiles" --logs 2 --minutes 1 --seed 5 >/dev/null 2>&1
+check "samplegen wrote the day" test -f "$d/logfiles/2024-06-01/LOG02.qdl"
+
+"$TOOL" convert "$d/logfiles" 2024-06-01 1 2 >"$d/out.txt" 2>"$d/err.txt"
+check "convert exit 0" test $? -eq 0
+for f in LOG01.mat LOG02.mat LOG01_can.qel LOG01_can.mat LOG01string_print.html; do
+  check "convert wrote $f" test -s "$d/logfiles/2024-06-01/$f"
+done
+check "convert reports the end" grep -q "Finished with LOG02.qdl" "$d/out.txt"
+
+"$TOOL" dump "$d/logfiles/2024-06-01/LOG01.mat" --json >"$d/dump.json"
+check "dump exit 0" test $? -eq 0
+check "dump lists GPS speed samples" /usr/bin/python3 -c "
+import json, sys
+g = json.load(open('$d/dump.json'))['groups']
+v = g['GPS_Speed']['Velocity']
+sys.exit(0 if v['len'] == 600 and v['max'] > 0 else 1)"
+
+"$TOOL" chart "$d/logfiles/2024-06-01/LOG01.mat" GPS_Speed Velocity --count 30 --mode 2 >"$d/chart.json"
+check "chart exit 0" test $? -eq 0
+check "chart keeps to the count and the maximum" /usr/bin/python3 -c "
+import json, sys
+c = json.load(open('$d/chart.json'))
+d = json.load(open('$d/dump.json'))['groups']['GPS_Speed']['Velocity']
+sys.exit(0 if 0 < len(c['x']) == len(c['y']) <= 30 and max(c['y']) == d['max'] else 1)"
+
+for args in "convert $d/logfiles 2024-06-01 7" "convert $d/logfiles 2024-13-45 1" "dump $d/none.mat" "nosuchcommand"; do
+  # shellcheck disable=SC2086
+  "$TOOL" $args >/dev/null 2>"$d/err.txt"
+  rc=$?
+  check "'$args': exit 1 (got $rc)" test "$rc" -eq 1
+  check "'$args': one error line" test "$(wc -l <"$d/err.txt")" -eq 1
+done
+
+echo "tool: $pass passed, $fail failed"
+test "$fail" -eq 0
