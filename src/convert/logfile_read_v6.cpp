@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/syslog.hpp"
+#include "data/type_data.hpp"
 #include "formats/qdl_decode.hpp"
 #include "formats/qdl_load.hpp"
 #include "formats/qdl_types.hpp"
@@ -43,6 +44,21 @@ void collect_side_record(const fm::QdlExtract& r, LogfileRaw& out) {
     out.bytes.push_back({t, id, {payload.raw.begin(), payload.raw.end()}});
 }
 
+// The conversion reports the loggers' timing values in hundredths; the direct load of a .qdl
+// keeps them raw, so the division happens here, on the converted data set only.
+void scale_timing_groups(data::Type_Data& data) {
+  for (const char* name : {"DEBUG_W0", "DEBUG_W1"}) {
+    data::Type_Group* g = data.find(name);
+    if (!g) continue;
+    for (auto& [tname, trace] : *g) {
+      if (tname == "Time" || !trace.is_numeric()) continue;
+      std::vector<double> v = trace.to_doubles();
+      for (double& x : v) x /= 100.0;
+      trace = data::Type_Trace(std::move(v));
+    }
+  }
+}
+
 }  // namespace
 
 LogfileRaw read_logfile_v6(const std::filesystem::path& path, const fm::ProgressFn& callback_progress) {
@@ -54,6 +70,7 @@ LogfileRaw read_logfile_v6(const std::filesystem::path& path, const fm::Progress
   const std::vector<std::uint8_t> buf = fm::qdl_read_file(path, read_progress);
   LogfileRaw raw;
   raw.data = fm::qdl_build_data(buf, convert_progress, [&](const fm::QdlExtract& r) { collect_side_record(r, raw); });
+  scale_timing_groups(raw.data);
   return raw;
 }
 

@@ -11,6 +11,7 @@
 #include "convert/logfile_reader.hpp"
 #include "convert/logfile_side_files.hpp"
 #include "formats/qdl_encode.hpp"
+#include "formats/qdl_load.hpp"
 
 namespace fs = std::filesystem;
 using mv::convert::ReadLogfile;
@@ -159,4 +160,25 @@ TEST(ReadLogfile, DamagedLogsConvertTheirIntactParts) {
       EXPECT_GE(agree + flips, v.size()) << c.name;
     }
   }
+}
+
+// The conversion reports the timing records in hundredths; the direct load keeps them raw.
+TEST(ReadLogfile, Version6TimingValuesAreDividedByHundred) {
+  const auto dir = temp_dir("timing");
+  write(dir / "LOG06.qdl", str(logformat_encode_uint8('U', 6, 0)) +
+                               str(logformat_encode_int16_x5('W', {100, 250, 0, 5, 1000}, 1000)) +
+                               str(logformat_encode_int16_x5('w', {300, 0, 0, 0, 1}, 1000)));
+  const auto d = ReadLogfile(dir / "LOG06.qdl");
+  ASSERT_TRUE(d);
+  const auto* w0 = d->find("DEBUG_W0");
+  const auto* w1 = d->find("DEBUG_W1");
+  ASSERT_TRUE(w0 && w1);
+  std::vector<double> got;
+  for (const auto& [name, trace] : *w0)
+    if (name != "Time") got.push_back(trace.number(0));
+  EXPECT_EQ(got, (std::vector<double>{1.0, 2.5, 0.0, 0.05, 10.0}));
+  EXPECT_DOUBLE_EQ(w0->find("Time")->number(0), 1.0);
+  EXPECT_DOUBLE_EQ(std::next(w1->begin())->second.number(0), 3.0);
+  const mv::data::Type_Data direct = load_qdl(dir / "LOG06.qdl");
+  EXPECT_DOUBLE_EQ(std::next(direct.find("DEBUG_W0")->begin())->second.number(0), 100.0);
 }
