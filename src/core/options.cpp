@@ -220,24 +220,24 @@ Options get_opt(std::span<const std::string> args, const GetOptSettings& s) {
       o.help_requested = true;
       continue;
     }
-    const OptSpec* spec = nullptr;
+    const OptSpec* def = nullptr;
     std::optional<std::string> inline_value;
     if (w.rfind("--", 0) == 0 && w.size() > 2) {
       std::string_view body = std::string_view(w).substr(2);
       auto eq = body.find('=');
       auto it = idx.find(body.substr(0, eq));
       if (it != idx.end()) {
-        spec = it->second;
+        def = it->second;
         if (eq != std::string_view::npos) inline_value = std::string(body.substr(eq + 1));
       }
     }
-    if (!spec) {
+    if (!def) {
       o.unknown.push_back(w);
       continue;
     }
-    if (spec->kind == OptKind::Flag) {
-      if (inline_value) throw OptionError(fmt::format("argument --{}: ignored explicit argument '{}'", spec->name, *inline_value));
-      o.set(spec->name, true);
+    if (def->kind == OptKind::Flag) {
+      if (inline_value) throw OptionError(fmt::format("argument --{}: ignored explicit argument '{}'", def->name, *inline_value));
+      o.set(def->name, true);
       continue;
     }
     std::string value;
@@ -246,19 +246,19 @@ Options get_opt(std::span<const std::string> args, const GetOptSettings& s) {
     } else if (i + 1 < args.size() && !(args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2)) {
       value = args[++i];
     } else {
-      throw OptionError(fmt::format("argument --{}: expected one argument", spec->name));
+      throw OptionError(fmt::format("argument --{}: expected one argument", def->name));
     }
-    switch (spec->kind) {
+    switch (def->kind) {
       case OptKind::Integer: {
         std::int64_t n = 0;
         auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
         if (ec != std::errc() || p != value.data() + value.size())
-          throw OptionError(fmt::format("argument --{}: invalid int value: '{}'", spec->name, value));
-        o.set(spec->name, n);
+          throw OptionError(fmt::format("argument --{}: invalid int value: '{}'", def->name, value));
+        o.set(def->name, n);
         break;
       }
-      case OptKind::Text: o.set(spec->name, value); break;
-      case OptKind::Truth: o.set(spec->name, !value.empty()); break;
+      case OptKind::Text: o.set(def->name, value); break;
+      case OptKind::Truth: o.set(def->name, !value.empty()); break;
       case OptKind::Flag: break;
     }
   }

@@ -35,6 +35,6 @@ struct LogOutcome {
   std::vector<std::pair<std::uint32_t, std::string>> events;  // (logger ms, "tag: value")
 };
 
-LogOutcome write_log(const std::filesystem::path& file, const LogSpec& spec, const Circuit& circuit);
+LogOutcome write_log(const std::filesystem::path& file, const LogSpec& plan, const Circuit& circuit);
 
 }  // namespace mv::samplegen
