@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-${BUILD_DIR:-build}}"
 REPS="${REPS:-5}"
 PY=/usr/bin/python3  # Debian's interpreter, which has NumPy
+export PYTHONPATH="$PWD/bench${PYTHONPATH:+:$PYTHONPATH}"  # bench_common.py
 BENCH="$BUILD_DIR/bench/mv_bench_data"
 if [[ ! -x "$BENCH" ]]; then
   echo "missing $BENCH (build the target mv_bench_data first)" >&2
@@ -24,36 +25,14 @@ trap 'rm -f "$json"' EXIT
   --benchmark_out_format=json >/dev/null 2>&1
 
 "$PY" - "$json" "$REPS" <<'PYEOF'
-import json, sys, time
+import sys
 import numpy as np
+from bench_common import best_times, line, signal_10m, timed
 
-doc = json.load(open(sys.argv[1]))
+best = best_times(sys.argv[1], short_names=True)
 reps = int(sys.argv[2])
-unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-best = {}
-for b in doc["benchmarks"]:
-    if b.get("run_type") != "iteration":
-        continue
-    name = b["run_name"].split("/")[0]
-    t = b["real_time"] * unit[b["time_unit"]]
-    best[name] = min(best.get(name, t), t)
-
-# The same data as bench/data/bench_data_sets.hpp.
-n = 10_000_000
-k = np.arange(n, dtype=np.float64)
-x = k * 0.001 + 0.0003 * np.sin(k)
-y = np.sin(0.7 * x) + 0.1 * np.cos(13.0 * x)
-t = k * 0.001 + 0.0005
-peer = float("inf")
-for _ in range(reps):
-    t0 = time.perf_counter()
-    out = np.interp(t, x, y)
-    peer = min(peer, time.perf_counter() - t0)
-
-def line(name, ours, other):
-    print(f"{name} ours={ours:.6f} peer={other:.6f} ratio={other / ours:.3f}")
-
-line("resample_linear_10M", best["BM_ResampleLinear10M"], peer)
+x, y, t = signal_10m()
+line("resample_linear_10M", best["BM_ResampleLinear10M"], timed(lambda: np.interp(t, x, y), reps))
 line("downsample_minmaxavg_10M", best["BM_DownsampleMinMaxAvg10M"], best["BM_PlainPass10M"])
 PYEOF
 
@@ -73,42 +52,20 @@ trap 'rm -f "$json" "$json2"' EXIT
   --benchmark_out_format=json >/dev/null 2>&1
 
 "$PY" - "$json2" "$REPS" <<'PYEOF'
-import json, sys, time
+import sys
 import numpy as np
 from scipy import ndimage, signal
+from bench_common import best_times, line, signal_10m, timed
 
-doc = json.load(open(sys.argv[1]))
+best = best_times(sys.argv[1])
 reps = int(sys.argv[2])
-unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-best = {}
-for b in doc["benchmarks"]:
-    if b.get("run_type") != "iteration":
-        continue
-    name = b["run_name"]
-    t = b["real_time"] * unit[b["time_unit"]]
-    best[name] = min(best.get(name, t), t)
-
-def timed(fn):
-    t_best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        fn()
-        t_best = min(t_best, time.perf_counter() - t0)
-    return t_best
-
-def line(name, ours, other):
-    print(f"{name} ours={ours:.6f} peer={other:.6f} ratio={other / ours:.3f}")
-
-n = 10_000_000
-k = np.arange(n, dtype=np.float64)
-x = k * 0.001 + 0.0003 * np.sin(k)
-y = np.sin(0.7 * x) + 0.1 * np.cos(13.0 * x)
+x, y, _ = signal_10m()
 
 t3 = best["BM_SmoothMovingAvg10M/3/real_time"]
 t301 = best["BM_SmoothMovingAvg10M/301/real_time"]
 line("smooth_moving_avg_w3_vs_w301", t3, t301)
-line("smooth_moving_avg_301_10M", t301, timed(lambda: ndimage.uniform_filter1d(y, 301, mode="nearest")))
-line("smooth_median_5_10M", best["BM_SmoothMedian5_10M/real_time"], timed(lambda: signal.medfilt(y, 5)))
+line("smooth_moving_avg_301_10M", t301, timed(lambda: ndimage.uniform_filter1d(y, 301, mode="nearest"), reps))
+line("smooth_median_5_10M", best["BM_SmoothMedian5_10M/real_time"], timed(lambda: signal.medfilt(y, 5), reps))
 
 # Two one-hour recordings at 100 Hz, the second 1.23 s later, as in the benchmark.
 s = np.arange(360_001, dtype=np.float64) * 0.01
@@ -128,7 +85,7 @@ def sync():
         else:
             errs.append(np.mean(np.abs(a[q + 1 + q:L] - b[q + 1:L - q])))
     return -0.01 * (int(np.argmin(errs)) - K)
-line("sync_time_by_trace_1h", best["BM_SyncTimeByTrace1h/real_time"], timed(sync))
+line("sync_time_by_trace_1h", best["BM_SyncTimeByTrace1h/real_time"], timed(sync, reps))
 PYEOF
 
 # Data-set files (bench/store/mat_bench.cpp), 20 groups x 10 traces x 100 000 doubles (160 MB):
@@ -144,23 +101,13 @@ if [[ -x "$STORE_BENCH" ]]; then
   "$STORE_BENCH" --benchmark_repetitions="$REPS" --benchmark_format=json --benchmark_out="$json3" \
     --benchmark_out_format=json >/dev/null 2>&1
   "$PY" - "$json3" "$REPS" <<'PYEOF'
-import json, os, sys, tempfile, time
+import os, sys, tempfile, time
 import numpy as np
 import scipy.io as sio
+from bench_common import best_times, line
 
-doc = json.load(open(sys.argv[1]))
+best = best_times(sys.argv[1], short_names=True)
 reps = int(sys.argv[2])
-unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-best = {}
-for b in doc["benchmarks"]:
-    if b.get("run_type") != "iteration":
-        continue
-    name = b["run_name"].split("/")[0]
-    t = b["real_time"] * unit[b["time_unit"]]
-    best[name] = min(best.get(name, t), t)
-
-def line(name, ours, other):
-    print(f"{name} ours={ours:.6f} peer={other:.6f} ratio={other / ours:.3f}")
 
 k = np.arange(100_000, dtype=np.float64)
 data = {f"Group{g:02}": {f"Trace{t:02}": np.sin(0.001 * k + g + 0.1 * t) for t in range(10)} for g in range(20)}
@@ -197,13 +144,14 @@ if [[ -x "$FORMATS_BENCH" && -x "$TOOL" ]]; then
   "$FORMATS_BENCH" --benchmark_filter='ConvertV6VsReadAndStore' --benchmark_format=json --benchmark_out="$json4" \
     --benchmark_out_format=json >/dev/null 2>&1
   root="${TMPDIR:-/tmp}/mv_bench_convert/root"
-  best_tool=""
-  for _ in $(seq "$REPS"); do
-    t0=$(date +%s.%N)
-    "$TOOL" convert "$root" 2024-06-01 1 >/dev/null 2>&1
-    t1=$(date +%s.%N)
-    best_tool=$("$PY" -c "import sys; a=float(sys.argv[1]); b='$best_tool'; print(min(a, float(b)) if b else a)" "$(echo "$t1 - $t0" | bc)")
-  done
+  best_tool=$("$PY" - "$TOOL" "$root" "$REPS" <<'PYEOF'
+import subprocess, sys
+from bench_common import timed
+tool, root, reps = sys.argv[1], sys.argv[2], int(sys.argv[3])
+run = lambda: subprocess.run([tool, "convert", root, "2024-06-01", "1"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(timed(run, reps))
+PYEOF
+)
   "$PY" - "$json4" "$best_tool" <<'PYEOF'
 import json, sys
 doc = json.load(open(sys.argv[1]))
