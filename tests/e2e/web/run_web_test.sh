@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program from a temporary copy of the build folder on a free port, runs one Node
-# test script against it, then stops the program and checks that it ended cleanly.
+# test script against it (MV_PID: the program's process id, for scripts that stop it themselves),
+# then stops the program and checks that it ended cleanly.
 # Usage: run_web_test.sh PROGRAM BUILD_DIR NODE_MODULES SCRIPT [OUTPUT_DIR]
 set -uo pipefail
 PROGRAM="$1" BUILD_DIR="$2" NODE_MODULES="$3" SCRIPT="$4" OUT="${5:-}"
@@ -15,7 +16,7 @@ for ((i = 0; i < 200; i++)); do
   grep -q "socketio.run start" "$d/err.txt" 2>/dev/null && break
   sleep 0.1
 done
-NODE_MODULES="$NODE_MODULES" OUT_DIR="$OUT" timeout 150 node "$SCRIPT" "$port" "$d"
+MV_PID="$pid" NODE_MODULES="$NODE_MODULES" OUT_DIR="$OUT" timeout 150 node "$SCRIPT" "$port" "$d"
 rc=$?
 kill -TERM "$pid" 2>/dev/null
 for ((i = 0; i < 200; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
