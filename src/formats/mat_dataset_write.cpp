@@ -1,6 +1,6 @@
-// Writing data-set files: each trace becomes a matio variable that points at the trace's own
-// contiguous array (no copy); matio streams it to a temporary file that replaces the target only
-// once it is complete and flushed.
+// Writing data-set files to a temporary file that replaces the target only once it is complete
+// and flushed. Groups of numeric traces go through the direct writer (mat5_writer); otherwise
+// each trace becomes a matio variable that points at the trace's own contiguous array (no copy).
 #include <fcntl.h>
 #include <matio.h>
 #include <unistd.h>
@@ -11,12 +11,14 @@
 #include <deque>
 #include <memory>
 #include <random>
+#include <thread>
 #include <type_traits>
 
 #include <fmt/format.h>
 
 #include "core/json.hpp"
 #include "formats/mat5_check.hpp"
+#include "formats/mat5_writer.hpp"
 #include "formats/mat_dataset.hpp"
 #include "formats/mat_text.hpp"
 
@@ -33,10 +35,6 @@ struct MatVarFreer {
   void operator()(matvar_t* v) const { Mat_VarFree(v); }
 };
 using MatVarPtr = std::unique_ptr<matvar_t, MatVarFreer>;
-
-bool writable_trace_name(const std::string& name) {
-  return !name.empty() && name.front() != '_' && !(name.front() >= '0' && name.front() <= '9');
-}
 
 // Buffers that must outlive the write when a trace is not stored in its final form.
 struct Scratch {
@@ -94,7 +92,7 @@ matvar_t* trace_var(const Type_Trace& t, Scratch& scratch) {
 MatVarPtr group_var(const std::string& name, const Type_Group& group, Scratch& scratch) {
   std::vector<const char*> fields;
   for (const auto& [tname, trace] : group) {
-    if (!writable_trace_name(tname)) continue;
+    if (!mat_trace_kept(tname)) continue;
     if (tname.size() > MAT_MAX_FIELD_NAME)
       throw MatError(fmt::format("trace name longer than {} characters: {}/{}", MAT_MAX_FIELD_NAME, name, tname));
     fields.push_back(tname.c_str());
@@ -105,7 +103,7 @@ MatVarPtr group_var(const std::string& name, const Type_Group& group, Scratch& s
   if (!st) throw MatError("cannot create the structure of group " + name);
   std::size_t index = 0;
   for (const auto& [tname, trace] : group) {
-    if (!writable_trace_name(tname)) continue;
+    if (!mat_trace_kept(tname)) continue;
     matvar_t* f = trace_var(trace, scratch);
     if (!f) throw MatError(fmt::format("cannot convert trace {}/{}", name, tname));
     Mat_VarSetStructFieldByIndex(st.get(), index++, 0, f);  // the structure owns the field now
@@ -137,6 +135,33 @@ void fsync_file(const std::filesystem::path& p) {
   ::close(fd);
 }
 
+// Writes the groups to tmp through matio; returns the number of structures written.
+std::size_t write_with_library(const std::filesystem::path& tmp, const std::filesystem::path& path,
+                               const std::vector<MatGroupRef>& groups) {
+  std::unique_ptr<mat_t, MatFileCloser> mat(Mat_CreateVer(tmp.c_str(), header_text().c_str(), MAT_FT_MAT5));
+  if (!mat) throw MatError(fmt::format("cannot create {}: {}", path.string(), std::strerror(errno)));
+  std::size_t written = 0;
+  for (const auto& [gname, group] : groups) {
+    if (data::is_temporary_name(gname)) continue;
+    Scratch scratch;
+    MatVarPtr st = group_var(gname, *group, scratch);
+    if (Mat_VarWrite(mat.get(), st.get(), MAT_COMPRESSION_NONE) != 0)
+      throw MatError(fmt::format("cannot write group {} to {}", gname, path.string()));
+    ++written;
+  }
+  if (Mat_Close(mat.release()) != 0) throw MatError("cannot close " + path.string());
+  return written;
+}
+
+// Closes fd on a helper thread; closes it here when no thread can be started.
+void release_in_background(int fd) {
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (...) {
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 void mat_write_dataset(const std::filesystem::path& path, const data::Type_Data& data) {
@@ -147,25 +172,39 @@ void mat_write_dataset(const std::filesystem::path& path, const data::Type_Data&
 }
 
 void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatGroupRef>& groups) {
+  mat_write_dataset(path, groups, MatWriteRoute::automatic);
+}
+
+void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatGroupRef>& groups, MatWriteRoute route) {
   const auto tmp = temp_path_beside(path);
   try {
-    std::unique_ptr<mat_t, MatFileCloser> mat(Mat_CreateVer(tmp.c_str(), header_text().c_str(), MAT_FT_MAT5));
-    if (!mat) throw MatError(fmt::format("cannot create {}: {}", path.string(), std::strerror(errno)));
     std::size_t written = 0;
-    for (const auto& [gname, group] : groups) {
-      if (data::is_temporary_name(gname)) continue;
-      Scratch scratch;
-      MatVarPtr st = group_var(gname, *group, scratch);
-      if (Mat_VarWrite(mat.get(), st.get(), MAT_COMPRESSION_NONE) != 0)
-        throw MatError(fmt::format("cannot write group {} to {}", gname, path.string()));
-      ++written;
+    if (route == MatWriteRoute::automatic && mat5_direct_writable(groups)) {
+      const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0) throw MatError(fmt::format("cannot create {}: {}", path.string(), std::strerror(errno)));
+      try {
+        written = mat5_write_direct(fd, path, header_text(), groups);
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
+      if (::close(fd) != 0) throw MatError("cannot close " + path.string());
+    } else {
+      written = write_with_library(tmp, path, groups);
     }
-    if (Mat_Close(mat.release()) != 0) throw MatError("cannot close " + path.string());
     std::string why;
     if (!mat5_file_complete(tmp, written, why)) throw MatError(fmt::format("incomplete write of {}: {}", path.string(), why));
     fsync_file(tmp);
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
-      throw MatError(fmt::format("cannot replace {}: {}", path.string(), std::strerror(errno)));
+    // Dropping the last reference to a replaced large file frees its cached pages and blocks,
+    // which takes tens of milliseconds; a reference held across the rename lets a helper thread
+    // do that instead of the caller. O_PATH opens nothing (no side effects on special files).
+    const int replaced = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+      const int err = errno;
+      if (replaced >= 0) ::close(replaced);
+      throw MatError(fmt::format("cannot replace {}: {}", path.string(), std::strerror(err)));
+    }
+    if (replaced >= 0) release_in_background(replaced);
   } catch (...) {
     ::unlink(tmp.c_str());
     throw;
