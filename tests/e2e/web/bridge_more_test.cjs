@@ -5,61 +5,11 @@
 // that it ended cleanly.
 // Usage: node bridge_more_test.cjs PORT WORKDIR   (NODE_MODULES: folder holding socket.io-client)
 'use strict';
-const fs = require('fs');
-const path = require('path');
-const { io } = require(path.join(process.env.NODE_MODULES, 'socket.io-client'));
 
 const PORT = Number(process.argv[2]);
 const WORKDIR = process.argv[3];
 const PID = Number(process.env.MV_PID);
-const BASE = `http://127.0.0.1:${PORT}`;
-let failures = 0;
-let passes = 0;
-
-function check(name, cond, detail) {
-  if (cond) passes++;
-  else {
-    failures++;
-    console.log(`FAILED: ${name}${detail !== undefined ? ' — ' + JSON.stringify(detail) : ''}`);
-  }
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function connectClient(opts = {}) {
-  return new Promise((resolve, reject) => {
-    const s = io(`${BASE}/client`, { reconnection: false, timeout: 5000, ...opts });
-    s.received = [];
-    s.on('data', (d) => s.received.push(d));
-    const t = setTimeout(() => reject(new Error('connect timeout')), 6000);
-    s.on('connect', () => { clearTimeout(t); resolve(s); });
-    s.on('connect_error', (e) => { clearTimeout(t); reject(e); });
-  });
-}
-
-async function waitFor(sock, pred, ms = 4000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const hit = sock.received.find(pred);
-    if (hit) return hit;
-    await sleep(20);
-  }
-  return undefined;
-}
-
-function logText() {
-  const dir = path.join(WORKDIR, 'log_sys');
-  return fs.readdirSync(dir).map((f) => fs.readFileSync(path.join(dir, f), 'utf8')).join('');
-}
-
-async function waitLog(re, ms = 4000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (re.test(logText())) return true;
-    await sleep(50);
-  }
-  return false;
-}
+const { check, sleep, connectClient, waitFor, logText, waitLog, run } = require('./harness.cjs')(PORT, WORKDIR);
 
 const esc = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
@@ -185,17 +135,9 @@ async function shutdown() {
   check('shutdown: server ended its web thread', await waitLog(/thread webserver join done/, 15000));
 }
 
-(async () => {
-  const timer = setTimeout(() => { console.log('FAILED: test run timed out'); process.exit(1); }, 90000);
-  try {
-    check('program id known', PID > 0, process.env.MV_PID);
-    await binRecords();
-    await forward();
-    await shutdown();
-  } catch (e) {
-    check('no exception', false, String(e && e.stack || e));
-  }
-  clearTimeout(timer);
-  console.log(`web bridge (bin, forward, shutdown): ${passes} passed, ${failures} failed`);
-  process.exit(failures ? 1 : 0);
-})();
+run('web bridge (bin, forward, shutdown)', [
+  async () => check('program id known', PID > 0, process.env.MV_PID),
+  binRecords,
+  forward,
+  shutdown,
+]);

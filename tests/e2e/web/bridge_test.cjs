@@ -6,45 +6,10 @@
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
-const { io } = require(path.join(process.env.NODE_MODULES, 'socket.io-client'));
 
 const PORT = Number(process.argv[2]);
 const WORKDIR = process.argv[3];
-const BASE = `http://127.0.0.1:${PORT}`;
-let failures = 0;
-let passes = 0;
-
-function check(name, cond, detail) {
-  if (cond) passes++;
-  else {
-    failures++;
-    console.log(`FAILED: ${name}${detail !== undefined ? ' — ' + JSON.stringify(detail) : ''}`);
-  }
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function connectClient(opts = {}) {
-  return new Promise((resolve, reject) => {
-    const s = io(`${BASE}/client`, { reconnection: false, timeout: 5000, ...opts });
-    s.received = [];
-    s.on('data', (d) => s.received.push(d));
-    const t = setTimeout(() => reject(new Error('connect timeout')), 6000);
-    s.on('connect', () => { clearTimeout(t); resolve(s); });
-    s.on('connect_error', (e) => { clearTimeout(t); reject(e); });
-  });
-}
-
-// Waits until pred holds for one of the received messages (or the time-out).
-async function waitFor(sock, pred, ms = 4000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const hit = sock.received.find(pred);
-    if (hit) return hit;
-    await sleep(20);
-  }
-  return undefined;
-}
+const { check, sleep, connectClient, waitFor, waitLog, run } = require('./harness.cjs')(PORT, WORKDIR);
 
 function rawRequest({ method = 'GET', target, headers = {}, body }) {
   return new Promise((resolve) => {
@@ -61,19 +26,6 @@ function rawRequest({ method = 'GET', target, headers = {}, body }) {
   });
 }
 
-function logText() {
-  const dir = path.join(WORKDIR, 'log_sys');
-  return fs.readdirSync(dir).map((f) => fs.readFileSync(path.join(dir, f), 'utf8')).join('');
-}
-
-async function waitLog(re, ms = 4000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (re.test(logText())) return true;
-    await sleep(50);
-  }
-  return false;
-}
 
 const isStateBroadcast = (m) => m && m.state && m.state.state && typeof m.state.state === 'object' && !('client_id' in m);
 
@@ -203,16 +155,8 @@ async function security() {
   check('server still serves', v.status === 200 && 'timestamp' in JSON.parse(v.body), v.body);
 }
 
-(async () => {
-  const timer = setTimeout(() => { console.log('FAILED: test run timed out'); process.exit(1); }, 90000);
-  try {
-    await transports();
-    await routingAndFilters();
-    await security();
-  } catch (e) {
-    check('no exception', false, String(e && e.stack || e));
-  }
-  clearTimeout(timer);
-  console.log(`web bridge: ${passes} passed, ${failures} failed`);
-  process.exit(failures ? 1 : 0);
-})();
+run('web bridge', [
+  transports,
+  routingAndFilters,
+  security,
+]);
