@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <thread>
 
@@ -62,25 +61,14 @@ void ThreadModule_Base::onTopicCMDIn(const std::string& cmd, const Value&, const
 void ThreadModule_Base::dispatch(const Value& data) {
   onDataIn(data);
   if (!data.is_dict()) return;
-  Value client_id;
-  if (const Value* c = data.get("client_id")) client_id = *c;
+  const Value client_id = client_id_of(data);
   for (const auto& [topic, value] : data.as_dict()) {
-    if (value.is_null()) {
-      log(fmt::format(">>> data_topic is None for topic {}: {}", topic, repr(data)));
-      continue;
-    }
-    deliver_result(value);
-    bool own = topic == TOPIC;
-    if (!own && std::find(TOPICS_RX.begin(), TOPICS_RX.end(), topic) == TOPICS_RX.end()) continue;
+    auto r = route_entry(topic, value, data);
+    if (!r) continue;
     onDataIn_byTopic(topic, value, client_id);
-    if (own) {
-      onTopicDataIn(value, client_id);
-      if (const Value* c = value.get("cmd"); c && c->is_dict()) {
-        Value rqst_id;
-        if (const Value* r = c->get("rqst_id")) rqst_id = *r;
-        onTopicCMDIn(c->get_string("cmd"), *c, rqst_id, client_id);
-      }
-    }
+    if (!r->own) continue;
+    onTopicDataIn(value, client_id);
+    if (r->cmd) onTopicCMDIn(r->cmd->get_string("cmd"), *r->cmd, r->rqst_id, client_id);
   }
 }
 

@@ -232,6 +232,30 @@ void ThreadModuleCore::deliver_result(const Value& topic_value) {
   rebuild_rx_filter();
 }
 
+std::optional<ThreadModuleCore::TopicRoute> ThreadModuleCore::route_entry(const std::string& topic, const Value& value,
+                                                                         const Value& data) {
+  if (value.is_null()) {
+    log(fmt::format(">>> data_topic is None for topic {}: {}", topic, repr(data)));
+    return std::nullopt;
+  }
+  deliver_result(value);
+  TopicRoute r;
+  r.own = topic == TOPIC;
+  if (!r.own && std::find(TOPICS_RX.begin(), TOPICS_RX.end(), topic) == TOPICS_RX.end()) return std::nullopt;
+  if (r.own) {
+    if (const Value* c = value.get("cmd"); c && c->is_dict()) {
+      r.cmd = c;
+      if (const Value* id = c->get("rqst_id")) r.rqst_id = *id;
+    }
+  }
+  return r;
+}
+
+Value ThreadModuleCore::client_id_of(const Value& data) {
+  const Value* c = data.get("client_id");
+  return c ? *c : Value();
+}
+
 void ThreadModuleCore::expire_pending() {
   std::vector<std::pair<std::int64_t, ResultCallback>> expired;
   const std::int64_t now = mono_ms();

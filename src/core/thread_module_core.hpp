@@ -95,6 +95,16 @@ class ThreadModuleCore : public AppThread {
   // Delivers a result mapping found under a topic to its pending request, if any: "delay" and
   // "partial" keep the request alive with a fresh start time, anything else ends it.
   void deliver_result(const Value& topic_value);
+  // How one top-level entry of a received dictionary is handled: the entry's result (if any)
+  // goes to its pending request first; then the hooks run for the own topic and TOPICS_RX.
+  struct TopicRoute {
+    bool own = false;             // the module's own topic: onTopicDataIn (and commands) too
+    const Value* cmd = nullptr;   // the command mapping of an own-topic entry, if any
+    Value rqst_id;                // its request id, null when absent
+  };
+  // Applies the rules shared by every kind of module to one entry; nothing when no hook runs.
+  std::optional<TopicRoute> route_entry(const std::string& topic, const Value& value, const Value& data);
+  static Value client_id_of(const Value& data);
   // Ends the requests whose time-out passed, calling each callback with {"result": "timeout"}.
   void expire_pending();
   // True when the period has elapsed (and restarts it).

@@ -98,25 +98,14 @@ Task<> ThreadModule_AsyncBase::handle(Value data) {
   try {
     co_await onDataIn(data);
     if (!data.is_dict()) co_return;
-    Value client_id;
-    if (const Value* c = data.get("client_id")) client_id = *c;
+    const Value client_id = client_id_of(data);
     for (const auto& [topic, value] : data.as_dict()) {
-      if (value.is_null()) {
-        log(fmt::format(">>> data_topic is None for topic {}: {}", topic, repr(data)));
-        continue;
-      }
-      deliver_result(value);
-      bool own = topic == TOPIC;
-      if (!own && std::find(TOPICS_RX.begin(), TOPICS_RX.end(), topic) == TOPICS_RX.end()) continue;
+      auto r = route_entry(topic, value, data);
+      if (!r) continue;
       co_await onDataIn_byTopic(topic, value, client_id);
-      if (own) {
-        co_await onTopicDataIn(value, client_id);
-        if (const Value* c = value.get("cmd"); c && c->is_dict()) {
-          Value rqst_id;
-          if (const Value* r = c->get("rqst_id")) rqst_id = *r;
-          co_await onTopicCMDIn(c->get_string("cmd"), *c, rqst_id, client_id);
-        }
-      }
+      if (!r->own) continue;
+      co_await onTopicDataIn(value, client_id);
+      if (r->cmd) co_await onTopicCMDIn(r->cmd->get_string("cmd"), *r->cmd, r->rqst_id, client_id);
     }
   } catch (const std::exception& ex) {
     log(fmt::format("input data error: {}: {}", ex.what(), repr(topic_data_filter_for_print(data))));
