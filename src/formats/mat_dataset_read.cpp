@@ -16,6 +16,7 @@
 
 #include "formats/mat5_check.hpp"
 #include "formats/mat_dataset.hpp"
+#include "formats/mat_handles.hpp"
 #include "formats/mat_text.hpp"
 
 namespace mv::formats {
@@ -23,15 +24,6 @@ namespace {
 
 using data::Type_Group;
 using data::Type_Trace;
-
-struct MatFileCloser {
-  void operator()(mat_t* m) const { Mat_Close(m); }
-};
-using MatFilePtr = std::unique_ptr<mat_t, MatFileCloser>;
-struct MatVarFreer {
-  void operator()(matvar_t* v) const { Mat_VarFree(v); }
-};
-using MatVarPtr = std::unique_ptr<matvar_t, MatVarFreer>;
 
 // Rows and columns of a stored matrix; further dimensions count as columns.
 struct Shape {

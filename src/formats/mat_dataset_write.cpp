@@ -20,6 +20,7 @@
 #include "formats/mat5_check.hpp"
 #include "formats/mat5_writer.hpp"
 #include "formats/mat_dataset.hpp"
+#include "formats/mat_handles.hpp"
 #include "formats/mat_text.hpp"
 
 namespace mv::formats {
@@ -27,14 +28,6 @@ namespace {
 
 using data::Type_Group;
 using data::Type_Trace;
-
-struct MatFileCloser {
-  void operator()(mat_t* m) const { Mat_Close(m); }
-};
-struct MatVarFreer {
-  void operator()(matvar_t* v) const { Mat_VarFree(v); }
-};
-using MatVarPtr = std::unique_ptr<matvar_t, MatVarFreer>;
 
 // Buffers that must outlive the write when a trace is not stored in its final form.
 struct Scratch {
@@ -138,7 +131,7 @@ void fsync_file(const std::filesystem::path& p) {
 // Writes the groups to tmp through matio; returns the number of structures written.
 std::size_t write_with_library(const std::filesystem::path& tmp, const std::filesystem::path& path,
                                const std::vector<MatGroupRef>& groups) {
-  std::unique_ptr<mat_t, MatFileCloser> mat(Mat_CreateVer(tmp.c_str(), header_text().c_str(), MAT_FT_MAT5));
+  MatFilePtr mat(Mat_CreateVer(tmp.c_str(), header_text().c_str(), MAT_FT_MAT5));
   if (!mat) throw MatError(fmt::format("cannot create {}: {}", path.string(), std::strerror(errno)));
   std::size_t written = 0;
   for (const auto& [gname, group] : groups) {
