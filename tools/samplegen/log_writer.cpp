@@ -199,6 +199,9 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
   double s = -30.0, v = 0.0, prev_theta = 0.0, prev_phi = 0.0, course_deg = 0.0, max_v = 0.0;
   bool braking = false;
   std::vector<double> crossings;
+  // Once per second: the true speed and roll (right-hand rule about the forward axis of a
+  // forward/left/up frame, so leaning into a left turn is negative), for checks of processing.
+  std::vector<double> truth_t, truth_speed, truth_roll;
   std::int64_t next_gps = 0, next_baro = 0, next_mag = 0, next_1hz = 0, next_can = 0;  // ms since t0
   std::uint32_t sentences = 0;
   int ticks_1hz = 0;
@@ -268,6 +271,9 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
     }
     if (rel_ms >= next_1hz) {  // 1 Hz
       next_1hz += 1000;
+      truth_t.push_back(ms * 0.001);
+      truth_speed.push_back(std::round(v * 1000.0) * 0.001);
+      truth_roll.push_back(std::round(-phi * 1e5) * 1e-5);
       out.u32(tag::TAG_GPS_DATE, ms, "GPS_Date", static_cast<std::uint32_t>(sp.day * 10000 + sp.month * 100 + sp.year % 100));
       const int sats = 11 + static_cast<int>(rng() % 4);
       out.u8(tag::TAG_GPS_SATCOUNT, ms, "GPS_Info1", static_cast<std::uint8_t>(sats));
@@ -323,6 +329,7 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       {"device_name", sp.device_name},
       {"nav_flags", nav_flags},
       {"gyro_bias", {gyro_bias[0], gyro_bias[1], gyro_bias[2]}},
+      {"truth_1hz", {{"time", truth_t}, {"speed_mps", truth_speed}, {"roll_rad", truth_roll}}},
   };
   return res;
 }
