@@ -1,0 +1,36 @@
+#include "processing/gps_arrays.hpp"
+
+#include <fmt/format.h>
+
+namespace mv::processing {
+
+using data::DataError;
+using data::TraceForm;
+using data::Type_Group;
+using data::Type_Trace;
+
+std::vector<double>& gps_f64(Type_Group& g, std::string_view name) {
+  Type_Trace* t = g.find(name);
+  if (!t) throw DataError(fmt::format("GPS processing: trace {} missing", name));
+  if (t->form() != TraceForm::F64) *t = Type_Trace(t->to_doubles());
+  return t->f64();
+}
+
+std::vector<double>& gps_store(Type_Group& g, std::string_view name, std::vector<double> values) {
+  return g.set(name, Type_Trace(std::move(values))).f64();
+}
+
+void gps_keep_rows(Type_Group& g, std::span<const std::uint8_t> keep) {
+  std::vector<std::size_t> drop;
+  for (std::size_t i = 0; i < keep.size(); ++i)
+    if (!keep[i]) drop.push_back(i);
+  if (drop.empty()) return;
+  for (auto& [name, trace] : g) {
+    // Only indexes inside this trace (all traces of a group are equally long; be safe anyway).
+    std::size_t n = drop.size();
+    while (n > 0 && drop[n - 1] >= trace.size()) --n;
+    trace.erase_sorted(std::span<const std::size_t>(drop.data(), n));
+  }
+}
+
+}  // namespace mv::processing
