@@ -5,6 +5,7 @@
 
 #include <utility>  // must precede Asio
 
+#include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <cstddef>
 #include <functional>
@@ -29,7 +30,8 @@ struct HttpServerSettings {
   OriginPolicy origin;
 };
 
-using Router = std::function<HttpResponse(const HttpRequest&)>;
+// A route may wait (for example for another module's answer) without holding up the server.
+using Router = std::function<boost::asio::awaitable<HttpResponse>(const HttpRequest&)>;
 using LogFn = std::function<void(const std::string&)>;
 
 struct ServerContext;

@@ -190,7 +190,7 @@ asio::awaitable<void> run_http_session(Stream stream, std::shared_ptr<ServerCont
       resp = co_await poll(stream, req, *ctx);
     } else {
       try {
-        resp = ctx->router(req);
+        resp = co_await ctx->router(req);
       } catch (const std::exception& ex) {
         ctx->log(fmt::format("route {} failed: {}", req.path, ex.what()));
         resp = HttpResponse::text(500, "Internal Server Error");

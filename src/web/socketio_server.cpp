@@ -57,6 +57,10 @@ void SocketIoServer::on_packet(EioSession& s, Conn& c, SioPacket&& p) {
   switch (p.type) {
     case SioType::Connect: {
       if (!c.sid.empty()) return;  // already connected
+      if (handlers_.accept && !handlers_.accept(p.data ? *p.data : Value())) {
+        send_packet(s, SioPacket{SioType::ConnectError, nsp_, std::nullopt, Value(Dict{{"message", "Not authorized"}})});
+        return;
+      }
       std::string sid;
       do sid = random_id();
       while (sockets_.count(sid));

@@ -21,6 +21,9 @@ class SocketIoServer {
     // An event: its name and the list of its arguments (byte strings for binary attachments).
     std::function<void(const std::string& sid, const std::string& event, const List& args)> on_event;
     std::function<void(const std::string& line)> log;
+    // Decides on a namespace connect from its auth data (null when none was sent); when unset
+    // every connect is accepted. A refused connect gets "Not authorized".
+    std::function<bool(const Value& auth)> accept;
   };
 
   SocketIoServer(boost::asio::io_context& io, EioSettings settings, std::string nsp, Handlers handlers);

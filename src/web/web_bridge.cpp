@@ -17,10 +17,40 @@ namespace mv {
 
 using namespace mv::web;
 
+namespace {
+
+// A copy for log lines with the values of secret-bearing keys (session tokens, login answers)
+// masked.
+Value without_secrets(const Value& v) {
+  if (v.is_list()) {
+    List out;
+    for (const Value& e : v.as_list()) out.push_back(without_secrets(e));
+    return Value(std::move(out));
+  }
+  if (!v.is_dict()) return v;
+  Dict out;
+  for (const auto& [k, e] : v.as_dict()) {
+    const bool secret = k == "session_token" || k == "token" || k == "password" || k == "pass";
+    out.set(k, secret ? Value("***") : without_secrets(e));
+  }
+  return Value(std::move(out));
+}
+
+}  // namespace
+
 struct ThreadModule_WebServer::TxTask {
   bool stop = false;
   bool done = false;
 };
+
+std::function<bool(const Value&)> ThreadModule_WebServer::accept_connect() {
+  if (!opts_.get_bool("web_login")) return {};
+  return [this](const Value& auth) {
+    if (login_.token_user(auth.get_string("token"))) return true;
+    log("[socketio_on_connect] connect refused: no valid session token");
+    return false;
+  };
+}
 
 void ThreadModule_WebServer::on_connect(const std::string& client) {
   log(fmt::format("[socketio_on_connect] client connected: client_id={}", client));
@@ -111,8 +141,8 @@ void ThreadModule_WebServer::on_publish(const std::string& client, const Value& 
     it->second.time_last_rx = mono_ms();
   }
   log(fmt::format("[socketio_on_publish] received: client_id={}, data={}, data_filtered={}", client,
-                   repr(topic_data_filter_for_print(data)),
-                   filtered ? repr(topic_data_filter_for_print(*filtered)) : std::string("None")));
+                   repr(without_secrets(topic_data_filter_for_print(data))),
+                   filtered ? repr(without_secrets(topic_data_filter_for_print(*filtered))) : std::string("None")));
   if (filtered && filtered->is_dict() && !filtered->as_dict().empty()) {
     filtered->as_dict().set("client_id", client);  // the real sender, whatever the browser claimed
     databroad_.publish_move(thread_name(), std::move(*filtered), true);

@@ -72,18 +72,18 @@ HttpResponse not_found() { return HttpResponse::text(404, "Not Found"); }
 
 }  // namespace
 
-HttpResponse ThreadModule_WebServer::route(const HttpRequest& req) {
-  if (req.method != "GET" && req.method != "POST" && req.method != "HEAD") return HttpResponse::text(405, "Method Not Allowed");
+Task<HttpResponse> ThreadModule_WebServer::route(const HttpRequest& req) {
+  if (req.method != "GET" && req.method != "POST" && req.method != "HEAD") co_return HttpResponse::text(405, "Method Not Allowed");
   const std::string& p = req.path;
-  if (p == "/") return page_index(req);
-  if (p == "/test") return HttpResponse::text(200, "<!doctype html><html><head><title>Test</title></head><body><h1>Test</h1></body></html>", "text/html; charset=utf-8");
+  if (p == "/") co_return co_await page_index(req);
+  if (p == "/test") co_return HttpResponse::text(200, "<!doctype html><html><head><title>Test</title></head><body><h1>Test</h1></body></html>", "text/html; charset=utf-8");
   if (p == "/validate")
-    return HttpResponse::text(200, json_dump(Value(Dict{{"timestamp", wall_ms()}})), "application/json");
-  if (p == "/upload") return page_upload(req);
-  if (p.rfind("/download/", 0) == 0) return page_download(p.substr(10));
-  if (p.rfind("/static/", 0) == 0) return page_static(p.substr(8));
-  if (p == "/favicon.ico") return page_static("icons/favicon.svg");
-  return not_found();
+    co_return HttpResponse::text(200, json_dump(Value(Dict{{"timestamp", wall_ms()}})), "application/json");
+  if (p == "/upload") co_return page_upload(req);
+  if (p.rfind("/download/", 0) == 0) co_return page_download(p.substr(10));
+  if (p.rfind("/static/", 0) == 0) co_return page_static(p.substr(8));
+  if (p == "/favicon.ico") co_return page_static("icons/favicon.svg");
+  co_return not_found();
 }
 
 HttpResponse ThreadModule_WebServer::render(const std::string& template_name, const Value& data) {
@@ -116,19 +116,40 @@ HttpResponse ThreadModule_WebServer::page_login() {
   return render("login.html", data);
 }
 
-HttpResponse ThreadModule_WebServer::page_index(const HttpRequest& req) {
+Task<std::optional<std::string>> ThreadModule_WebServer::check_login_form(const HttpRequest& req) {
+  auto form = parse_query(req.body);
+  const std::string &user = form["user"], &pass = form["pass"], &nonce = form["nonce"];
+  if (!opts_.get_bool("security")) {
+    std::string why;
+    auto passed = login_.check_login(user, pass, nonce, &why);
+    logd(why);
+    co_return passed;
+  }
+  // Delegated check: the nonce is still ours to use up, the answer is the security service's.
+  if (!login_.consume_nonce(nonce)) {
+    logd("Login: Fail - nonce to old or unknown");
+    co_return std::nullopt;
+  }
+  Value params(Dict{{"user_name", user}, {"password", pass}, {"nonce", std::stoll(nonce)}});
+  auto result = co_await send_cmd_await_result("security", "check_login", params, 1000);
+  if (result && result->get_string("result") == "ok") {
+    logd("Login: passed");
+    co_return user;
+  }
+  logd("Login: Fail - Incorrect Password");
+  co_return std::nullopt;
+}
+
+Task<HttpResponse> ThreadModule_WebServer::page_index(const HttpRequest& req) {
   std::optional<std::string> user;
   if (!opts_.get_bool("web_login")) {
     user = opts_.get_bool("admin") ? "admin" : "default";
   } else if (req.method == "POST") {
-    auto form = parse_query(req.body);
-    std::string why;
-    user = login_.check_login(form["user"], form["pass"], form["nonce"], &why);
-    logd(why);
+    user = co_await check_login_form(req);
   } else if (!req.param("token").empty()) {
     user = login_.token_user(req.param("token"));
   }
-  if (!user) return page_login();
+  if (!user) co_return page_login();
 
   const std::string token = login_.new_token(*user);
   std::vector<std::string> views = getUserViews(*user, login_.user_views(*user), opts_);
@@ -151,7 +172,7 @@ HttpResponse ThreadModule_WebServer::page_index(const HttpRequest& req) {
                   {"session_token", token},
                   {"list_cfg", cfgs},
                   {"param", Dict{{"list_cfg", cfgs}}}});
-  return render("index.html", data);
+  co_return render("index.html", data);
 }
 
 HttpResponse ThreadModule_WebServer::page_upload(const HttpRequest& req) {

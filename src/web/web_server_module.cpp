@@ -47,6 +47,7 @@ Task<> ThreadModule_WebServer::begin() {
           [this](const std::string& sid) { on_disconnect(sid); },
           [this](const std::string& sid, const std::string& ev, const List& args) { on_event(sid, ev, args); },
           [this](const std::string& line) { log("[socketio] " + line); },
+          accept_connect(),
       });
 
   HttpServerSettings hs;

@@ -3,6 +3,7 @@
 // network handlers, the transmitter task and the module hooks all run on the module's thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ class ThreadModule_WebServer : public ThreadModule_AsyncBase {
   void on_event(const std::string& client, const std::string& event, const List& args);
   void on_publish(const std::string& client, const Value& data);
   void on_bin(const std::string& client, const Value& data);
+  // With the login on, a connect must carry {"token": TOKEN} with a valid session token.
+  std::function<bool(const Value&)> accept_connect();
   void rebuild_receive_list();
   void start_transmitter();
   void stop_transmitter();
@@ -54,8 +57,10 @@ class ThreadModule_WebServer : public ThreadModule_AsyncBase {
   void transmit(const Value& data);
 
   // ---- routes (web_routes.cpp) ----
-  web::HttpResponse route(const web::HttpRequest& req);
-  web::HttpResponse page_index(const web::HttpRequest& req);
+  Task<web::HttpResponse> route(const web::HttpRequest& req);
+  Task<web::HttpResponse> page_index(const web::HttpRequest& req);
+  // The login check of a form post: the user's name when it passes.
+  Task<std::optional<std::string>> check_login_form(const web::HttpRequest& req);
   web::HttpResponse page_login();
   web::HttpResponse page_upload(const web::HttpRequest& req);
   web::HttpResponse page_download(const std::string& rel);

@@ -3,7 +3,8 @@
 import { io } from '/static/vendor/socket.io.esm.min.js';
 
 export function connect({ sessionToken, onData, onState }) {
-  const socket = io('/client', { reconnectionDelayMax: 5000 });
+  // With the login on, the server accepts the connection only with a valid session token.
+  const socket = io('/client', { reconnectionDelayMax: 5000, auth: { token: sessionToken } });
   let nextId = 1;
 
   const publish = (dict) => socket.emit('publish', dict);
@@ -15,7 +16,11 @@ export function connect({ sessionToken, onData, onState }) {
   });
   socket.on('disconnect', () => onState('disconnected'));
   socket.io.on('reconnect_attempt', () => onState('connecting'));
-  socket.on('connect_error', () => onState('disconnected'));
+  socket.on('connect_error', (err) => {
+    onState('disconnected');
+    // A refused token (expired, or the program restarted): sign in again.
+    if (err && err.message === 'Not authorized') window.location.assign('/');
+  });
   socket.on('data', (msg) => {
     if (msg === 'shutdown') onState('shutdown');
     else onData(msg);
