@@ -15,6 +15,8 @@
 namespace mv::processing {
 
 using data::Type_Data;
+using data::Type_Group;
+using data::Type_Trace;
 using store::Type_Meta;
 
 using ProcessStepFunc = void (*)(Type_Data& data, Type_Meta& meta);
