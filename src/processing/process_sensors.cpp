@@ -79,7 +79,12 @@ void Process_Baro_Pre(Type_Data& Data, Type_Meta& /*meta*/) {
   constexpr std::string_view G = "Baro_Altitude";
   if (!has_trace(Data, G, "Altitude") || !has_trace(Data, G, "Time")) return;
   data::Trace_Copy(Data, G, "Altitude", "Altitude_raw");
-  data::Trace_Smooth(Data, G, "Altitude", {}, average_window(5.0, 1));
+  // The altitude level is smoothed with the average that shrinks its window at the ends: the
+  // zero-padded fast variant would pull the first and last seconds toward 0 m and register
+  // hundreds of metres of false climb and descent.
+  data::SmoothWindow level = average_window(5.0, 1);
+  level.use_fast = false;
+  data::Trace_Smooth(Data, G, "Altitude", {}, level);
   data::Trace_Derivative(Data, G, "Altitude", "Velocity_Altitude");
   data::Trace_Smooth(Data, G, "Velocity_Altitude", {}, average_window(3.0, 2));
 }
