@@ -30,7 +30,9 @@ SplitStamp split_stamp(double hhmmss, double ddmmyy) {
   s.hh = t / 10000;
   s.mi = (t / 100) % 100;
   s.ss = t % 100;
-  s.ms = static_cast<std::int64_t>((hhmmss - static_cast<double>(t)) * 1000.0);
+  // Truncated to whole milliseconds; the small guard keeps 120000.2 (stored as 120000.19999...)
+  // at 200 ms instead of 199.
+  s.ms = static_cast<std::int64_t>((hhmmss - static_cast<double>(t)) * 1000.0 + 1e-6);
   const auto d = static_cast<std::int64_t>(ddmmyy);
   s.dd = d / 10000;
   s.mo = (d / 100) % 100;
