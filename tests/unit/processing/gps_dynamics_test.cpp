@@ -146,3 +146,44 @@ TEST(GpsDynamics, TimestampIsResampledAndTemporaryGroupRemoved) {
 
 }  // namespace
 }  // namespace mv::processing
+
+namespace mv::processing {
+namespace {
+
+TEST(GpsSteps, MalformedGpsGroupsAreSkippedOrToleratedWithoutFailure) {
+  const std::vector<double> nan3(3, std::nan(""));
+  struct Case {
+    const char* what;
+    std::vector<double> t, lat, lon, kmh;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, {}, {}, {}},
+      {"one sample", {0}, {48}, {11}, {10}},
+      {"two samples", {0, 0.1}, {48, 48.0001}, {11, 11}, {10, 10}},
+      {"invalid positions", {0, 0.1, 0.2}, nan3, nan3, nan3},
+      {"repeated times", {0, 0, 0}, {48, 48, 48}, {11, 11, 11}, {0, 0, 0}},
+      {"speed shorter than positions", {0, 0.1, 0.2}, {48, 48.0001, 48.0002}, {11, 11, 11}, {10}},
+  };
+  for (const auto& c : cases) {
+    data::Type_Data d;
+    d["GPS_Position"].set("Time", data::Type_Trace(c.t));
+    d["GPS_Position"].set("Lat", data::Type_Trace(c.lat));
+    d["GPS_Position"].set("Lon", data::Type_Trace(c.lon));
+    d["GPS_Speed"].set("Time", data::Type_Trace(std::vector<double>(c.t.begin(), c.t.begin() + static_cast<long>(c.kmh.size()))));
+    d["GPS_Speed"].set("Velocity", data::Type_Trace(c.kmh));
+    d["GPS_Heading"].set("Time", data::Type_Trace(c.t));
+    d["GPS_Heading"].set("Heading", data::Type_Trace(std::vector<double>(c.t.size(), 400.0)));
+    d["GPS_Altitude"].set("Time", data::Type_Trace(c.t));
+    d["GPS_Altitude"].set("Altitude", data::Type_Trace(std::vector<double>(c.t.size(), 1.0)));
+    store::Type_Meta meta = vehicle("vehicle_type_is_motorcycle");
+    EXPECT_NO_THROW(Process_GPS_Pre(d, meta)) << c.what;
+    EXPECT_NO_THROW(Process_GPS_Create_Group_Dynamics(d, meta)) << c.what;
+    if (const data::Type_Group* g = d.find("GPS_Dynamics")) {
+      const std::size_t n = g->find("Time")->size();
+      for (const auto& [name, tr] : *g) EXPECT_EQ(tr.size(), n) << c.what << " " << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mv::processing
