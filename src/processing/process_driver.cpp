@@ -137,7 +137,7 @@ std::optional<std::string> Process_DateNum(std::string_view datestring, std::int
   console_line("file loaded");
 
   // Created only now, so a missing or unloadable log leaves nothing behind.
-  store::CreateLogFileSubfolder(date_out, lognum_out, path_logfiles);
+  const std::string sub = store::CreateLogFileSubfolder(date_out, lognum_out, path_logfiles);
   const std::string path_out = store::getLogfilepath_Processed(date_out, lognum_out, "mat", "out", false, path_logfiles);
 
   Type_Meta meta = store::ProcessParam_AddPathData(date_out, lognum_out, {}, path_logfiles);
@@ -154,14 +154,9 @@ std::optional<std::string> Process_DateNum(std::string_view datestring, std::int
   store::StoreToPathOptions store_opt;
   store_opt.logfile_order = true;
   store::StoreData_toPath(Data, path_out, store_opt);
-
-  const std::string dir_out = meta.find("dir_out") && meta.find("dir_out")->is_string()
-                                  ? meta.find("dir_out")->as_string()
-                                  : store::getLogfileSubfolder(date_out, lognum_out, path_logfiles);
-  json_store_file(std::filesystem::path(store::getLogfileSubfolder(date_out, lognum_out, path_logfiles)) /
-                      "Process_Log.json",
-                  Value(Dict{}));
-  store::ProcessParam_Store_toPath(meta, dir_out);
+  json_store_file(std::filesystem::path(sub) / "Process_Log.json", Value(Dict{}));
+  const Value* dir_out = meta.find("dir_out");
+  store::ProcessParam_Store_toPath(meta, dir_out && dir_out->is_string() ? dir_out->as_string() : sub);
   console_line("finished");
   return path_out;
 }
