@@ -20,6 +20,13 @@ std::vector<double>& gps_store(Type_Group& g, std::string_view name, std::vector
   return g.set(name, Type_Trace(std::move(values))).f64();
 }
 
+bool gps_has_traces(const Type_Group* g, std::initializer_list<std::string_view> traces) {
+  if (!g) return false;
+  for (auto t : traces)
+    if (!g->contains(t)) return false;
+  return true;
+}
+
 void gps_keep_rows(Type_Group& g, std::span<const std::uint8_t> keep) {
   std::vector<std::size_t> drop;
   for (std::size_t i = 0; i < keep.size(); ++i)

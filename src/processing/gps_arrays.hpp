@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ namespace mv::processing {
 std::vector<double>& gps_f64(data::Type_Group& g, std::string_view name);
 // A new double trace (replacing one of that name).
 std::vector<double>& gps_store(data::Type_Group& g, std::string_view name, std::vector<double> values);
+// True when the group exists and holds every listed trace.
+bool gps_has_traces(const data::Type_Group* g, std::initializer_list<std::string_view> traces);
 // Removes the rows whose flag is 0 from every trace of the group.
 void gps_keep_rows(data::Type_Group& g, std::span<const std::uint8_t> keep);
 

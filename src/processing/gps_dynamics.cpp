@@ -92,11 +92,10 @@ void Process_GPS_Create_Group_Dynamics(Type_Data& Data, store::Type_Meta& meta) 
   const bool is_car = store::META_ENABLED(meta, "vehicle_type_is_car");
   if (!is_moto && !is_car) return;
   const Type_Group* pos = Data.find(data::GROUP_GPS_POSI);
-  const Type_Group* spd = Data.find(data::GROUP_GPS_SPEED);
-  if (!pos || !spd || !Data.contains(data::GROUP_GPS_HEADING)) return;
-  for (std::string_view t : {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON, data::TRACE_HEADING_CONTINUOUS})
-    if (!pos->contains(t)) return;
-  if (!spd->contains(data::TRACE_TIME) || !spd->contains(data::TRACE_VELOCITY)) return;
+  if (!Data.contains(data::GROUP_GPS_HEADING) ||
+      !gps_has_traces(pos, {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON, data::TRACE_HEADING_CONTINUOUS}) ||
+      !gps_has_traces(Data.find(data::GROUP_GPS_SPEED), {data::TRACE_TIME, data::TRACE_VELOCITY}))
+    return;
   const std::vector<double> pos_t = pos->find(data::TRACE_TIME)->to_doubles();
   if (pos_t.size() < 2 || !std::isfinite(pos_t.front()) || !std::isfinite(pos_t.back())) return;
   console_line("Process GPS Dynamics");
@@ -112,7 +111,7 @@ void Process_GPS_Create_Group_Dynamics(Type_Data& Data, store::Type_Meta& meta) 
   data::Trace_Resample(Data, data::GROUP_GPS_SPEED, data::TRACE_VELOCITY, DYN, {}, data::TRACE_TIME, 1);
   data::Trace_Resample(Data, data::GROUP_GPS_POSI, data::TRACE_HEADING_CONTINUOUS, DYN, {}, data::TRACE_TIME, 0.5);
   const Type_Group* alt = Data.find(data::GROUP_GPS_ALTITUDE);
-  if (alt && alt->contains(data::TRACE_TIME) && alt->contains(data::TRACE_ALTITUDE) && !alt->find(data::TRACE_TIME)->empty())
+  if (gps_has_traces(alt, {data::TRACE_TIME, data::TRACE_ALTITUDE}) && !alt->find(data::TRACE_TIME)->empty())
     data::Trace_Resample(Data, data::GROUP_GPS_ALTITUDE, data::TRACE_ALTITUDE, DYN, {}, data::TRACE_TIME, 1);
   else
     store(Data, data::TRACE_ALTITUDE, std::vector<double>(data::Group_Length(Data, DYN), 0.0));

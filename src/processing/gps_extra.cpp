@@ -29,13 +29,6 @@ constexpr std::string_view TRACE_BARO_CORRECTED = "Altitude_BARO_corrected";
 constexpr double kMultisampleMaxDt = 0.5;
 constexpr std::size_t kMultisampleFactor = 5;
 
-bool has_traces(const Type_Group* g, std::initializer_list<std::string_view> traces) {
-  if (!g) return false;
-  for (auto t : traces)
-    if (!g->contains(t)) return false;
-  return true;
-}
-
 // Replaces the group by `traces` linearly resampled onto n evenly spaced times over its span.
 void resample_even(Type_Group& g, std::initializer_list<std::string_view> traces, std::size_t n) {
   const std::vector<double> t = g.find(data::TRACE_TIME)->to_doubles();
@@ -75,8 +68,8 @@ void Process_GPS_ShiftTime(Type_Data& Data, store::Type_Meta& meta) {
 }
 
 bool Process_GPS_Split_Speed(Type_Data& Data) {
-  if (!has_traces(Data.find(data::GROUP_GPS_SPEED), {data::TRACE_TIME, data::TRACE_VELOCITY}) ||
-      !has_traces(Data.find(data::GROUP_GPS_HEADING), {data::TRACE_TIME, data::TRACE_HEADING_CONTINUOUS}))
+  if (!gps_has_traces(Data.find(data::GROUP_GPS_SPEED), {data::TRACE_TIME, data::TRACE_VELOCITY}) ||
+      !gps_has_traces(Data.find(data::GROUP_GPS_HEADING), {data::TRACE_TIME, data::TRACE_HEADING_CONTINUOUS}))
     return false;
   if (!data::Trace_Resample(Data, data::GROUP_GPS_HEADING, data::TRACE_HEADING_CONTINUOUS, data::GROUP_GPS_SPEED))
     return false;
@@ -99,7 +92,7 @@ bool Process_GPS_Split_Speed(Type_Data& Data) {
 }
 
 bool Process_GPS_CreateHeadingGroupFromPosi(Type_Data& Data) {
-  if (!has_traces(Data.find(data::GROUP_GPS_POSI), {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON})) return false;
+  if (!gps_has_traces(Data.find(data::GROUP_GPS_POSI), {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON})) return false;
   const std::string_view G = data::GROUP_GPS_POSI;
   Trace_Heading_Create_fromLatLon(Data, G, data::TRACE_HEADING);
   Type_Group& g = *Data.find(G);
@@ -111,7 +104,7 @@ bool Process_GPS_CreateHeadingGroupFromPosi(Type_Data& Data) {
 
 bool Process_BaroCorrection_RunParam(Type_Data& Data, double offset, double k_speed) {
   Type_Group* g = Data.find(GROUP_BARO);
-  if (!has_traces(g, {data::TRACE_ALTITUDE_BARO, data::TRACE_VELOCITY})) return false;
+  if (!gps_has_traces(g, {data::TRACE_ALTITUDE_BARO, data::TRACE_VELOCITY})) return false;
   std::vector<double> corr = gps_f64(*g, data::TRACE_ALTITUDE_BARO);
   const auto& v = gps_f64(*g, data::TRACE_VELOCITY);
   for (std::size_t i = 0; i < corr.size() && i < v.size(); ++i) corr[i] += offset - k_speed * v[i];
@@ -121,7 +114,7 @@ bool Process_BaroCorrection_RunParam(Type_Data& Data, double offset, double k_sp
 
 std::optional<double> Process_BaroCorrection_Evaluate(Type_Data& Data, double offset, double k_speed) {
   Type_Group* g = Data.find(GROUP_BARO);
-  if (!has_traces(g, {data::TRACE_TIME, data::TRACE_ALTITUDE_BARO, data::TRACE_VELOCITY, data::TRACE_ALTITUDE_GPS}))
+  if (!gps_has_traces(g, {data::TRACE_TIME, data::TRACE_ALTITUDE_BARO, data::TRACE_VELOCITY, data::TRACE_ALTITUDE_GPS}))
     return std::nullopt;
   const auto& t = gps_f64(*g, data::TRACE_TIME);
   const auto& baro = gps_f64(*g, data::TRACE_ALTITUDE_BARO);
@@ -156,8 +149,8 @@ std::optional<std::pair<double, double>> Process_BaroCorrection_Optimizer(Type_D
 bool multisampleGPS(Type_Data& Data) {
   Type_Group* pos = Data.find(data::GROUP_GPS_POSI);
   Type_Group* spd = Data.find(data::GROUP_GPS_SPEED);
-  if (!has_traces(pos, {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON}) ||
-      !has_traces(spd, {data::TRACE_TIME, data::TRACE_VELOCITY}))
+  if (!gps_has_traces(pos, {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON}) ||
+      !gps_has_traces(spd, {data::TRACE_TIME, data::TRACE_VELOCITY}))
     return false;
   const auto dt = data::getAVG_TimeDelta(*pos);
   if (!dt || !(*dt > kMultisampleMaxDt)) return false;

@@ -61,8 +61,7 @@ void Group_GeoLocation_CreateSpeedTrace(Type_Data& Data, std::string_view GROUP,
 
 bool Group_GPS_Speed_Create_fromGPSPosi(Type_Data& Data, std::string_view GROUP, std::string_view LAT,
                                         std::string_view LON) {
-  const Type_Group* p = Data.find(GROUP);
-  if (!p || !p->contains(LAT) || !p->contains(LON) || !p->contains(data::TRACE_TIME)) return false;
+  if (!gps_has_traces(Data.find(GROUP), {LAT, LON, data::TRACE_TIME})) return false;
   Group_GeoLocation_CreateSpeedTrace(Data, GROUP, LAT, LON, data::TRACE_VELOCITY, data::TRACE_TIME);
   Type_Group& pos = *Data.find(GROUP);
   Type_Group speed;
@@ -86,7 +85,7 @@ void Trace_Heading_Create_fromLatLon(Type_Data& Data, std::string_view GROUP, st
 bool Group_GPS_Heading_Create_fromGPSPosi(Type_Data& Data, std::string_view GROUP, std::string_view LAT,
                                           std::string_view LON) {
   const Type_Group* p = Data.find(GROUP);
-  if (!p || !p->contains(LAT) || !p->contains(LON) || !p->contains(data::TRACE_TIME)) return false;
+  if (!gps_has_traces(p, {LAT, LON, data::TRACE_TIME})) return false;
   Type_Group heading;
   heading.set(data::TRACE_TIME, *p->find(data::TRACE_TIME));
   heading.set(data::TRACE_LAT, *p->find(LAT));

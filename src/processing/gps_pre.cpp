@@ -28,17 +28,9 @@ constexpr double kMaxPlausibleSpeed = 100.0;
 // Below this position speed (m/s) the bearing between fixes is noise.
 constexpr double kMinHeadingSpeed = 3.0;
 
-bool has_traces(const Type_Data& Data, std::string_view group, std::initializer_list<std::string_view> traces) {
-  const Type_Group* g = Data.find(group);
-  if (!g) return false;
-  for (auto t : traces)
-    if (!g->contains(t)) return false;
-  return true;
-}
-
 void speed_group(Type_Data& Data) {
   const std::string_view G = data::GROUP_GPS_SPEED;
-  if (!has_traces(Data, G, {data::TRACE_TIME, data::TRACE_VELOCITY})) return;
+  if (!gps_has_traces(Data.find(G), {data::TRACE_TIME, data::TRACE_VELOCITY})) return;
   {
     Type_Group& g = *Data.find(G);
     std::vector<double> v = gps_f64(g, data::TRACE_VELOCITY);
@@ -66,7 +58,7 @@ void speed_group(Type_Data& Data) {
 
 void position_group(Type_Data& Data) {
   const std::string_view G = data::GROUP_GPS_POSI;
-  if (!has_traces(Data, G, {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON})) return;
+  if (!gps_has_traces(Data.find(G), {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON})) return;
   Group_GeoLocation_CreateSpeedTrace(Data, G, data::TRACE_LAT, data::TRACE_LON, data::TRACE_VELOCITY, data::TRACE_TIME);
   data::Trace_Smooth(Data, G, data::TRACE_VELOCITY, "Velocity_smooth", gps_window_t(2.0, true, 2));
   {
@@ -85,7 +77,7 @@ void position_group(Type_Data& Data) {
 
 void heading_group(Type_Data& Data) {
   const std::string_view G = data::GROUP_GPS_HEADING;
-  if (!has_traces(Data, G, {data::TRACE_TIME, data::TRACE_HEADING})) return;
+  if (!gps_has_traces(Data.find(G), {data::TRACE_TIME, data::TRACE_HEADING})) return;
   {
     Type_Group& g = *Data.find(G);
     std::vector<double> deg = gps_f64(g, data::TRACE_HEADING);
@@ -110,7 +102,7 @@ void heading_group(Type_Data& Data) {
 
 void altitude_group(Type_Data& Data) {
   const std::string_view G = data::GROUP_GPS_ALTITUDE;
-  if (!has_traces(Data, G, {data::TRACE_TIME, data::TRACE_ALTITUDE})) return;
+  if (!gps_has_traces(Data.find(G), {data::TRACE_TIME, data::TRACE_ALTITUDE})) return;
   data::Trace_Smooth(Data, G, data::TRACE_ALTITUDE, {}, gps_window_i(3, false));
   {
     Type_Group& g = *Data.find(G);
