@@ -258,7 +258,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       next_gps += 100;
       const geo::LatLon ll = geo::project_plane_2_latlon({tp.north + noise(0.3), tp.west + noise(0.3)}, origin);
       out.f64x2(tag::TAG_GPS_POSITION, ms, "GPS_Position", ll.lat, ll.lon);
-      out.u16(tag::TAG_GPS_VELOCITY, ms, "GPS_Speed", static_cast<std::uint16_t>(std::lround(std::max(0.0, v + noise(0.05)) * 10)));
+      // The logger reports speed over ground in units of 0.1 km/h.
+      out.u16(tag::TAG_GPS_VELOCITY, ms, "GPS_Speed", static_cast<std::uint16_t>(std::lround(std::max(0.0, v + noise(0.05)) * 36)));
       if (v > 0.5) course_deg = std::fmod(360.0 - std::fmod(tp.heading * kRad2Deg, 360.0), 360.0);
       out.u16(tag::TAG_GPS_HEADING, ms, "GPS_Heading", static_cast<std::uint16_t>(std::lround(course_deg * 10) % 3600));
       out.i32(tag::TAG_GPS_ALTITUDE, ms, "GPS_Altitude",

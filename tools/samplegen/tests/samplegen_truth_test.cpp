@@ -92,9 +92,10 @@ TEST(Samplegen, LogsLoadBackAndMatchTheTruth) {
     EXPECT_EQ(date.find("Month")->value(0), mv::Value(6));
     EXPECT_EQ(date.find("Year")->value(0), mv::Value(24));
 
-    // Speed and distance from the GPS channel.
-    const auto& speed = *d.find("GPS_Speed");
-    const auto& vel = speed.find("Velocity")->f64();
+    // Speed and distance from the GPS channel (logged in km/h).
+    auto speed = *d.find("GPS_Speed");
+    auto& vel = speed.find("Velocity")->f64();
+    for (double& x : vel) x /= 3.6;
     EXPECT_NEAR(*std::max_element(vel.begin(), vel.end()), log["max_speed_mps"].get<double>(), 0.3);
     EXPECT_NEAR(integrate(speed, "Velocity", t_min, t_max), log["distance_m"].get<double>(), 0.01 * log["distance_m"].get<double>());
 

@@ -99,11 +99,11 @@ TEST(SamplegenVersions, EveryVersionConvertsToTheSameChannels) {
     } else {
       EXPECT_FALSE(std::filesystem::exists(can_qel));
     }
-    // Against the truth: start and end of the log, top speed (GPS speed is in 0.1 m/s).
+    // Against the truth: start and end of the log, top speed (GPS speed is logged in km/h).
     const auto& truth = c.truth["logs"][0];
     const auto* speed = c.data.find("GPS_Speed")->find("Velocity");
     double vmax = 0;
-    for (std::size_t i = 0; i < speed->size(); ++i) vmax = std::max(vmax, speed->number(i));
+    for (std::size_t i = 0; i < speed->size(); ++i) vmax = std::max(vmax, speed->number(i) / 3.6);
     EXPECT_NEAR(vmax, truth["max_speed_mps"].get<double>(), 0.35);
     const auto& t = c.data.find("Accelerometer")->find("Time")->f64();
     EXPECT_DOUBLE_EQ(t.front(), truth["t_start"].get<double>());
