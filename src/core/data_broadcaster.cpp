@@ -22,11 +22,17 @@ void DataBuffer::write(const std::string& source, std::shared_ptr<const Value> d
     if (qsize < capacity_) {
       q_.emplace_back(source, std::move(data));
       cv_.notify_one();
+      if (qsize == 0 && on_write_) on_write_();
       return;
     }
   }
   Log(fmt::format("DataBuffer[{}] qsize={}: Buffer Full!! new data from thread_name_src={} value='{}'", thread_name,
                   qsize, source, repr(*data)));
+}
+
+void DataBuffer::set_on_write(std::function<void()> fn) {
+  std::lock_guard lk(mu_);
+  on_write_ = std::move(fn);
 }
 
 std::pair<std::string, std::optional<Value>> DataBuffer::read2() {

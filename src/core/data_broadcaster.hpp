@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <functional>
 #include <vector>
 
 #include "core/value.hpp"
@@ -41,6 +42,9 @@ class DataBuffer {
   bool wait_for(int timeout_ms);
   // Wakes a waiting reader without queueing anything (stop requests).
   void notify();
+  // For readers that cannot block in wait_for (event loops): called, under the buffer's lock,
+  // whenever an entry is queued into an empty buffer. Empty to remove.
+  void set_on_write(std::function<void()> fn);
   std::size_t qsize() const;
 
   const std::string thread_name;
@@ -52,6 +56,7 @@ class DataBuffer {
   std::deque<Entry> q_;
   std::size_t capacity_;
   bool poked_ = false;
+  std::function<void()> on_write_;
 };
 
 class DataBroadcaster {

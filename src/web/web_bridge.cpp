@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include "core/clock.hpp"
 #include "core/topic_helpers.hpp"
@@ -19,21 +23,17 @@ using namespace mv::web;
 
 namespace {
 
-// A copy for log lines with the values of secret-bearing keys (session tokens, login answers)
-// masked.
-Value without_secrets(const Value& v) {
+// For log lines: masks the values of secret-bearing keys (session tokens, login answers).
+Value without_secrets(Value v) {
   if (v.is_list()) {
-    List out;
-    for (const Value& e : v.as_list()) out.push_back(without_secrets(e));
-    return Value(std::move(out));
+    for (Value& e : v.as_list()) e = without_secrets(std::move(e));
+  } else if (v.is_dict()) {
+    for (auto& [k, e] : v.as_dict()) {
+      const bool secret = k == "session_token" || k == "token" || k == "password" || k == "pass";
+      e = secret ? Value("***") : without_secrets(std::move(e));
+    }
   }
-  if (!v.is_dict()) return v;
-  Dict out;
-  for (const auto& [k, e] : v.as_dict()) {
-    const bool secret = k == "session_token" || k == "token" || k == "password" || k == "pass";
-    out.set(k, secret ? Value("***") : without_secrets(e));
-  }
-  return Value(std::move(out));
+  return v;
 }
 
 }  // namespace
@@ -209,6 +209,13 @@ Task<> ThreadModule_WebServer::transmitter(std::shared_ptr<TxTask> task, std::sh
     co_return;
   }
   log("Start Transmitting data");
+  // Sleeps at most 4 ms: a write into the empty inbox ends the wait at once.
+  auto timer = std::make_shared<boost::asio::steady_timer>(io());
+  inbox->set_on_write([this, w = std::weak_ptr<boost::asio::steady_timer>(timer)] {
+    boost::asio::post(io(), [w] {
+      if (auto t = w.lock()) t->cancel();
+    });
+  });
   std::int64_t last_status = mono_ms();
   while (!task->stop) {
     for (auto e = inbox->read2(); e.second; e = inbox->read2()) {
@@ -224,8 +231,11 @@ Task<> ThreadModule_WebServer::transmitter(std::shared_ptr<TxTask> task, std::sh
       if (status.is_dict() && !status.as_dict().empty())
         publish_state(Value(Dict{{"databroad_client", std::move(status)}}), "debug");
     }
-    co_await delay(4);
+    timer->expires_after(std::chrono::milliseconds(4));
+    boost::system::error_code ec;
+    co_await timer->async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
   }
+  inbox->set_on_write(nullptr);
   web_clients_.unsubscribe("socketio_client_trans");
   log("finished");
   task->done = true;

@@ -11,7 +11,10 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <array>
+#include <boost/asio/write.hpp>
 #include <deque>
+#include <vector>
 
 #include "web/server_context.hpp"
 
@@ -24,6 +27,8 @@ namespace websocket = beast::websocket;
 
 // Bytes a slow client may leave unread before it is dropped.
 constexpr std::size_t kMaxQueuedBytes = 256u * 1024 * 1024;
+// Frames gathered into one write at most.
+constexpr std::size_t kMaxFramesPerWrite = 256;
 
 template <class Stream>
 class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnection<Stream>> {
@@ -48,16 +53,32 @@ class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnec
     signal.cancel();
   }
 
+  // Writes what is queued, every frame queued at that moment in one gathered write (one system
+  // call for a burst of small messages instead of one each). Server frames are unmasked and
+  // whole, so they are framed here and written below the WebSocket layer; Beast itself only
+  // writes the closing handshake, after the last of these writes.
   asio::awaitable<void> writer() {
     auto self = this->shared_from_this();
+    std::vector<std::pair<bool, std::string>> batch;
+    std::vector<std::array<unsigned char, 10>> headers;
+    std::vector<asio::const_buffer> buffers;
     while (true) {
       while (!queue.empty()) {
-        auto [binary, data] = std::move(queue.front());
-        queue.pop_front();
-        queued_bytes -= std::min(queued_bytes, data.size() + (binary ? 1 : 0));
-        ws.binary(binary);
+        batch.clear();
+        while (!queue.empty() && batch.size() < kMaxFramesPerWrite) {
+          batch.push_back(std::move(queue.front()));
+          queue.pop_front();
+        }
+        headers.resize(batch.size());
+        buffers.clear();
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+          const auto& [binary, data] = batch[i];
+          queued_bytes -= std::min(queued_bytes, data.size() + 1);
+          buffers.emplace_back(headers[i].data(), frame_header(headers[i], binary, data.size()));
+          buffers.emplace_back(data.data(), data.size());
+        }
         boost::system::error_code ec;
-        co_await ws.async_write(asio::buffer(data), asio::redirect_error(use_awaitable, ec));
+        co_await asio::async_write(ws.next_layer(), buffers, asio::redirect_error(use_awaitable, ec));
         if (ec) {
           closed = true;
           break;
@@ -70,6 +91,24 @@ class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnec
     boost::system::error_code ec;
     co_await ws.async_close(websocket::close_code::normal, asio::redirect_error(use_awaitable, ec));
     beast::get_lowest_layer(ws).socket().close(ec);
+  }
+
+  // The header of a whole unmasked frame (FIN set, text or binary); its length in bytes.
+  static std::size_t frame_header(std::array<unsigned char, 10>& h, bool binary, std::size_t n) {
+    h[0] = 0x80 | (binary ? 0x2 : 0x1);
+    if (n < 126) {
+      h[1] = static_cast<unsigned char>(n);
+      return 2;
+    }
+    if (n <= 0xffff) {
+      h[1] = 126;
+      h[2] = static_cast<unsigned char>(n >> 8);
+      h[3] = static_cast<unsigned char>(n);
+      return 4;
+    }
+    h[1] = 127;
+    for (int i = 0; i < 8; ++i) h[2 + i] = static_cast<unsigned char>(static_cast<std::uint64_t>(n) >> (56 - 8 * i));
+    return 10;
   }
 
   websocket::stream<Stream> ws;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <deque>
@@ -113,13 +115,23 @@ Task<> ThreadModule_AsyncBase::handle(Value data) {
 }
 
 Task<> ThreadModule_AsyncBase::inbox_task() {
+  // Sleeps at most the loop delay: a write into the empty inbox ends the wait at once.
+  auto timer = std::make_shared<asio::steady_timer>(io_);
+  inbox_->set_on_write([this, w = std::weak_ptr<asio::steady_timer>(timer)] {
+    asio::post(io_, [w] {
+      if (auto t = w.lock()) t->cancel();
+    });
+  });
   while (!should_stop()) {
     for (auto e = inbox_->read2(); e.second; e = inbox_->read2()) {
       ++active_handlers_;
       asio::co_spawn(io_, handle(std::move(*e.second)), [this](std::exception_ptr) { --active_handlers_; });
     }
-    co_await delay(_loop_delay);
+    timer->expires_after(std::chrono::milliseconds(std::max(_loop_delay, 0)));
+    boost::system::error_code ec;
+    co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
   }
+  inbox_->set_on_write(nullptr);
   while (active_handlers_ > 0) co_await delay(1);
 }
 

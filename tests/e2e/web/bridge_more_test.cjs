@@ -26,6 +26,26 @@ const REC_ID_INT32 = Buffer.from([0x40, 0xe2, 0x01, 0x00, 0x0d, 0x42, 0x07, 0x00
 // Type 8: 16-bit length and text; t = 5 ms, tag 'S', text "hi".
 const REC_STRING = Buffer.from([0x05, 0x00, 0x00, 0x00, 0x08, 0x53, 0x02, 0x00, 0x68, 0x69, 0x23]);
 
+// Messages of every WebSocket length form (7-bit, 16-bit, 64-bit) and a burst larger than one
+// gathered write come back whole and in order.
+async function frameSizes() {
+  const s = await connectClient({ transports: ['websocket'] });
+  for (const n of [10, 125, 126, 65535, 65536, 300000]) {
+    const tag = 'x'.repeat(n);
+    s.emit('publish', { logfile: { cmd: { cmd: 'x', tag } } });
+    const back = await waitFor(s, (m) => m.logfile && m.logfile.cmd && m.logfile.cmd.tag === tag);
+    check(`frames: ${n}-byte text comes back whole`, !!back);
+  }
+  s.received.length = 0;
+  for (let i = 0; i < 600; i++) s.emit('publish', { logfile: { cmd: { cmd: 'x', seq: i } } });
+  const seqs = () => s.received.filter((m) => m.logfile && m.logfile.cmd).map((m) => m.logfile.cmd.seq);
+  const end = Date.now() + 5000;
+  while (seqs().length < 600 && Date.now() < end) await sleep(20);
+  check('frames: a burst of 600 comes back in order', seqs().length === 600 && seqs().every((v, i) => v === i),
+    seqs().length);
+  s.close();
+}
+
 async function binRecords() {
   const s = await connectClient({ transports: ['websocket'] });
   const id = s.id;
@@ -137,6 +157,7 @@ async function shutdown() {
 
 run('web bridge (bin, forward, shutdown)', [
   async () => check('program id known', PID > 0, process.env.MV_PID),
+  frameSizes,
   binRecords,
   forward,
   shutdown,
