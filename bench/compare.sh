@@ -4,7 +4,8 @@
 #   resample_linear_10M      interp_linear (order 1, sorted targets) vs numpy.interp,
 #                            10 M samples onto 10 M targets, identical data formulas
 #   downsample_minmaxavg_10M downsample_minmaxavg to 3000 points vs one plain pass
-#                            (min, max, sum) over the same 10 M samples
+#                            (min, max, sum) over the same 10 M samples; that pass is bound
+#                            by its serial sum (see chart_minmaxavg_vs_memory_pass below)
 # Times are the best of REPS runs on each side. Usage: bench/compare.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -95,6 +96,12 @@ PYEOF
 #   mat_store_vs_write  store vs the file's bytes written with one write() and flushed (ratio >= 0.67
 #                       means store costs at most 1.5 times the disk limit)
 #   mat_load_vs_read    load vs the file read with one read() into a fresh buffer
+# Chart data (bench/store/plot_bench.cpp), getPlotData min/max/avg to 3000 points, 10 M samples:
+#   chart_minmaxavg_vs_plain_pass   whole group vs one plain pass (min, max, sum) over the same
+#                                   samples; that pass is bound by its serial sum, not by memory
+#   chart_minmaxavg_vs_memory_pass  whole group vs the same pass with independent accumulators
+#                                   (memory bandwidth, the real floor)
+#   chart_minmaxavg_1pct_window     a 1% time window vs the whole group (ratio >= 50: at most 2%)
 STORE_BENCH="$BUILD_DIR/bench/mv_bench_store"
 if [[ -x "$STORE_BENCH" ]]; then
   json3="$(mktemp)"
@@ -129,6 +136,11 @@ line("mat_store_160MB", best["BM_MatStore"], t_store)
 line("mat_load_160MB", best["BM_MatLoad"], t_load)
 line("mat_store_vs_write", best["BM_MatStore"], best["BM_RawWrite"])
 line("mat_load_vs_read", best["BM_MatLoad"], best["BM_RawRead"])
+full = best_times(sys.argv[1])
+chart = full["BM_PlotMinMaxAvg10M/0"]
+line("chart_minmaxavg_vs_plain_pass", chart, best["BM_PlainPass10M"])
+line("chart_minmaxavg_vs_memory_pass", chart, best["BM_MemoryPass10M"])
+line("chart_minmaxavg_1pct_window", full["BM_PlotMinMaxAvg10M/1"], chart)
 PYEOF
   rm -f "$json3"
 fi
@@ -160,4 +172,15 @@ ours = float(sys.argv[2])
 print(f"convert_v6_60min ours={ours:.6f} peer={floor:.6f} ratio={floor / ours:.3f}")
 PYEOF
   rm -f "$json4"
+fi
+
+# Browser bridge (bench/web/bridge_bench.sh), the npm Socket.IO client over websocket sending
+# "state" "get_state" commands through the whole bridge of the built program (client -> web
+# server -> state-vector service -> result -> client) against the npm Socket.IO server in Node
+# answering the same command with the same content:
+#   web_bridge_rate            seconds per command with 64 in flight (ratio >= 1: our throughput
+#                              at least Node's)
+#   web_bridge_latency_median  median round trip, one command at a time
+if [[ -x "$BUILD_DIR/morvane" && -d web/node_modules/socket.io ]]; then
+  REPS="$REPS" bench/web/bridge_bench.sh "$BUILD_DIR"
 fi

@@ -74,4 +74,29 @@ void BM_PlainPass10M(benchmark::State& st) {
 }
 BENCHMARK(BM_PlainPass10M)->Unit(benchmark::kMillisecond);
 
+// The same pass with eight independent accumulators per quantity: the plain pass above is bound
+// by the latency of its single sum (one addition per sample in sequence); this one is bound by
+// memory bandwidth, the real floor for anything that reads every sample once.
+void BM_MemoryPass10M(benchmark::State& st) {
+  const auto& y = dataset(10'000'000).find("G")->find("y")->f64();
+  for (auto _ : st) {
+    double lo[8], hi[8], sum[8];
+    for (int l = 0; l < 8; ++l) lo[l] = INFINITY, hi[l] = -INFINITY, sum[l] = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= y.size(); i += 8) {
+      for (int l = 0; l < 8; ++l) {
+        const double v = y[i + static_cast<std::size_t>(l)];
+        lo[l] = v < lo[l] ? v : lo[l];
+        hi[l] = v > hi[l] ? v : hi[l];
+        sum[l] += v;
+      }
+    }
+    for (; i < y.size(); ++i) sum[0] += y[i], lo[0] = y[i] < lo[0] ? y[i] : lo[0], hi[0] = y[i] > hi[0] ? y[i] : hi[0];
+    double r = 0;
+    for (int l = 0; l < 8; ++l) r += lo[l] + hi[l] + sum[l];
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_MemoryPass10M)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "geo/downsample.hpp"
@@ -61,38 +62,51 @@ TEST(Downsample, KeepsSpikesOfLargeSignals) {
   EXPECT_EQ(*std::min_element(d.y.begin(), d.y.end()), -100);
 }
 
-// The fast path (bucket selection, positions tracked while scanning) must give exactly what a
+namespace {
+
+// A plain reading of the rules: sorted copies of each window's valid values and linear searches.
+Downsampled reference(const V& X, const V& Y, std::size_t count) {
+  Downsampled out;
+  const std::size_t n = Y.size(), m = count / 3;
+  auto spread = [&](std::size_t k) {
+    return static_cast<std::size_t>(static_cast<double>(k) / static_cast<double>(4 * m) * static_cast<double>(n - 1));
+  };
+  for (std::size_t w = 0; w < m; ++w) {
+    std::size_t a = spread(4 * w), e = w + 1 == m ? n : spread(4 * w + 4);
+    if (e <= a) e = a + 1;
+    V valid;
+    for (std::size_t i = a; i < e; ++i)
+      if (std::isfinite(Y[i])) valid.push_back(Y[i]);
+    std::size_t med_pos = (e - a) / 2, min_pos = med_pos, max_pos = med_pos;
+    double med = std::numeric_limits<double>::quiet_NaN(), mn = med, mx = med;
+    if (!valid.empty()) {
+      std::sort(valid.begin(), valid.end());
+      med = valid[(valid.size() - 1) / 2], mn = valid.front(), mx = valid.back();
+      auto first = [&](double v) { return static_cast<std::size_t>(std::find(Y.begin() + a, Y.begin() + e, v) - (Y.begin() + a)); };
+      med_pos = first(med), min_pos = first(mn), max_pos = first(mx);
+    }
+    std::vector<std::pair<std::size_t, double>> picked{{med_pos, med}};
+    out.x.push_back(X[spread(4 * w + 1)]);
+    if (min_pos != med_pos) picked.push_back({min_pos, mn}), out.x.push_back(X[spread(4 * w + 2)]);
+    if (max_pos != med_pos) picked.push_back({max_pos, mx}), out.x.push_back(X[spread(4 * w + 3)]);
+    std::sort(picked.begin(), picked.end(), [](auto& p, auto& q) { return p.first < q.first; });
+    for (auto& p : picked) out.y.push_back(p.second);
+  }
+  return out;
+}
+
+void expect_same(const Downsampled& got, const Downsampled& want, const std::string& what) {
+  ASSERT_EQ(got.x, want.x) << what;
+  ASSERT_EQ(got.y.size(), want.y.size()) << what;
+  for (std::size_t i = 0; i < got.y.size(); ++i)
+    EXPECT_TRUE(got.y[i] == want.y[i] || (std::isnan(got.y[i]) && std::isnan(want.y[i]))) << what << " point " << i;
+}
+
+}  // namespace
+
+// The fast path (bucket selection, positions searched in the cached window) must give exactly what a
 // plain reading of the rules gives, including ties, flat stretches and invalid samples.
 TEST(Downsample, MatchesAPlainReferenceOnRandomData) {
-  auto reference = [](const V& X, const V& Y, std::size_t count) {
-    Downsampled out;
-    const std::size_t n = Y.size(), m = count / 3;
-    auto spread = [&](std::size_t k) {
-      return static_cast<std::size_t>(static_cast<double>(k) / static_cast<double>(4 * m) * static_cast<double>(n - 1));
-    };
-    for (std::size_t w = 0; w < m; ++w) {
-      std::size_t a = spread(4 * w), e = w + 1 == m ? n : spread(4 * w + 4);
-      if (e <= a) e = a + 1;
-      V valid;
-      for (std::size_t i = a; i < e; ++i)
-        if (std::isfinite(Y[i])) valid.push_back(Y[i]);
-      std::size_t med_pos = (e - a) / 2, min_pos = med_pos, max_pos = med_pos;
-      double med = std::numeric_limits<double>::quiet_NaN(), mn = med, mx = med;
-      if (!valid.empty()) {
-        std::sort(valid.begin(), valid.end());
-        med = valid[(valid.size() - 1) / 2], mn = valid.front(), mx = valid.back();
-        auto first = [&](double v) { return static_cast<std::size_t>(std::find(Y.begin() + a, Y.begin() + e, v) - (Y.begin() + a)); };
-        med_pos = first(med), min_pos = first(mn), max_pos = first(mx);
-      }
-      std::vector<std::pair<std::size_t, double>> picked{{med_pos, med}};
-      out.x.push_back(X[spread(4 * w + 1)]);
-      if (min_pos != med_pos) picked.push_back({min_pos, mn}), out.x.push_back(X[spread(4 * w + 2)]);
-      if (max_pos != med_pos) picked.push_back({max_pos, mx}), out.x.push_back(X[spread(4 * w + 3)]);
-      std::sort(picked.begin(), picked.end(), [](auto& p, auto& q) { return p.first < q.first; });
-      for (auto& p : picked) out.y.push_back(p.second);
-    }
-    return out;
-  };
   std::mt19937 rng(11);
   for (int round = 0; round < 40; ++round) {
     const std::size_t n = 50 + rng() % 5000;
@@ -104,10 +118,39 @@ TEST(Downsample, MatchesAPlainReferenceOnRandomData) {
       if (round % 4 == 0 && rng() % 50 == 0) Y[i] = std::numeric_limits<double>::quiet_NaN();
     }
     const std::size_t count = 3 + rng() % 300;
-    const auto got = downsample_minmaxavg(X, Y, count), want = reference(X, Y, count);
-    ASSERT_EQ(got.x, want.x) << "round " << round;
-    ASSERT_EQ(got.y.size(), want.y.size()) << "round " << round;
-    for (std::size_t i = 0; i < got.y.size(); ++i)
-      EXPECT_TRUE(got.y[i] == want.y[i] || (std::isnan(got.y[i]) && std::isnan(want.y[i]))) << "round " << round;
+    expect_same(downsample_minmaxavg(X, Y, count), reference(X, Y, count), "round " + std::to_string(round));
+  }
+}
+
+// Value ranges at the limits of double arithmetic: a range narrower than the bucket arithmetic
+// can resolve (subnormal steps), one whose width overflows, magnitudes from 1e-300 to 1e300,
+// signed zeros, and infinities next to huge finite values.
+TEST(Downsample, MatchesTheReferenceAtTheLimitsOfTheValueRange) {
+  const double inf = std::numeric_limits<double>::infinity(), tiny = std::numeric_limits<double>::denorm_min();
+  const double big = std::numeric_limits<double>::max();
+  const std::vector<std::pair<std::string, V>> pools{
+      {"subnormal range", {0, tiny, 2 * tiny, -tiny}},
+      {"overflowing width", {-big, big, 0, 1, -1e300}},
+      {"signed zeros", {-0.0, 0.0, 1, -1}},
+      {"infinities", {inf, -inf, big, -big, 3}},
+  };
+  std::mt19937 rng(5);
+  for (const auto& [name, pool] : pools) {
+    for (int round = 0; round < 10; ++round) {
+      const std::size_t n = 20 + rng() % 3000;
+      V X(n), Y(n);
+      for (std::size_t i = 0; i < n; ++i) X[i] = static_cast<double>(i), Y[i] = pool[rng() % pool.size()];
+      const std::size_t count = 3 + rng() % 60;
+      expect_same(downsample_minmaxavg(X, Y, count), reference(X, Y, count), name);
+    }
+  }
+  std::lognormal_distribution<double> magnitude(0.0, 200.0);
+  for (int round = 0; round < 20; ++round) {
+    const std::size_t n = 100 + rng() % 20000;
+    V X(n), Y(n);
+    for (std::size_t i = 0; i < n; ++i)
+      X[i] = static_cast<double>(i), Y[i] = (rng() % 2 ? 1 : -1) * std::min(magnitude(rng), 1e300);
+    const std::size_t count = 3 + rng() % 300;
+    expect_same(downsample_minmaxavg(X, Y, count), reference(X, Y, count), "magnitudes");
   }
 }
