@@ -96,6 +96,7 @@ PYEOF
 #   mat_store_vs_write  store vs the file's bytes written with one write() and flushed (ratio >= 0.67
 #                       means store costs at most 1.5 times the disk limit)
 #   mat_load_vs_read    load vs the file read with one read() into a fresh buffer
+#   mat_load_vs_library load (direct reader) vs the same file through the general libmatio path
 # Chart data (bench/store/plot_bench.cpp), getPlotData min/max/avg to 3000 points, 10 M samples:
 #   chart_minmaxavg_vs_plain_pass   whole group vs one plain pass (min, max, sum) over the same
 #                                   samples; that pass is bound by its serial sum, not by memory
@@ -136,6 +137,7 @@ line("mat_store_160MB", best["BM_MatStore"], t_store)
 line("mat_load_160MB", best["BM_MatLoad"], t_load)
 line("mat_store_vs_write", best["BM_MatStore"], best["BM_RawWrite"])
 line("mat_load_vs_read", best["BM_MatLoad"], best["BM_RawRead"])
+line("mat_load_vs_library", best["BM_MatLoad"], best["BM_MatLoadLibrary"])
 full = best_times(sys.argv[1])
 chart = full["BM_PlotMinMaxAvg10M/0"]
 line("chart_minmaxavg_vs_plain_pass", chart, best["BM_PlainPass10M"])

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "formats/mat5_reader.hpp"
 #include "formats/mat_dataset.hpp"
 
 namespace {
@@ -66,6 +67,18 @@ void BM_MatLoad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * DATA_BYTES);
 }
 BENCHMARK(BM_MatLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file through the general libmatio path (what files the direct reader declines take).
+void BM_MatLoadLibrary(benchmark::State& state) {
+  const auto path = bench_dir() / "load.mat";
+  mv::formats::mat_write_dataset(path, data_set());
+  for (auto _ : state) {
+    Type_Data d = mv::formats::mat_read_dataset_library(path);
+    benchmark::DoNotOptimize(d);
+  }
+  state.SetBytesProcessed(state.iterations() * DATA_BYTES);
+}
+BENCHMARK(BM_MatLoadLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The disk limit: the file's size written with one write() and flushed, as the store does.
 void BM_RawWrite(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // Data-set files in the MATLAB Level 5 MAT-file layout (uncompressed, little-endian). One 1x1
 // struct per group, one field per trace: 1xN double/single/int64/logical rows, N x L UTF-8
-// character matrices padded with blanks, 0x0 for empty traces. Reading goes through libmatio;
-// writing too, except for data sets of numeric traces only (mat5_writer, byte-identical output).
+// character matrices padded with blanks, 0x0 for empty traces. Reading goes through libmatio,
+// except for uncompressed files of numeric traces only (mat5_reader, same result); writing too,
+// except for data sets of numeric traces only (mat5_writer, byte-identical output).
 #pragma once
 
 #include <filesystem>

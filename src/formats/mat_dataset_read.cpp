@@ -1,7 +1,8 @@
-// Reading data-set files. Two handles walk the file in step: the first reads only variable and
-// field headers, the second reads a whole variable only when a field cannot be read directly
-// (text, compressed elements). A third handle copies numeric rows straight from the file into
-// the trace arrays (its seeks must not move the walking handles).
+// Reading data-set files. Files the direct reader (mat5_reader) declines go through libmatio:
+// two handles walk the file in step: the first reads only variable and field headers, the
+// second reads a whole variable only when a field cannot be read directly (text, compressed
+// elements). A third handle copies numeric rows straight from the file into the trace arrays
+// (its seeks must not move the walking handles).
 #include <matio.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "formats/mat5_check.hpp"
+#include "formats/mat5_reader.hpp"
 #include "formats/mat_dataset.hpp"
 #include "formats/mat_handles.hpp"
 #include "formats/mat_text.hpp"
@@ -234,10 +236,15 @@ bool struct_with_element(const matvar_t* v) {
 
 }  // namespace
 
-data::Type_Data mat_read_dataset(const std::filesystem::path& path) {
-  Mat_SetVerbose(0, 1);
+namespace {
+
+void check_headers(const std::filesystem::path& path) {
   std::string why;
   if (!mat5_headers_plausible(path, why)) throw MatError(fmt::format("damaged file {}: {}", path.string(), why));
+}
+
+data::Type_Data read_with_library(const std::filesystem::path& path) {
+  Mat_SetVerbose(0, 1);
   MatFilePtr info(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
   MatFilePtr full(info ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
   MatFilePtr direct(full ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
@@ -263,6 +270,20 @@ data::Type_Data mat_read_dataset(const std::filesystem::path& path) {
     if (g && !g->empty()) out.set(v->name, std::move(*g));
   }
   return out;
+}
+
+}  // namespace
+
+data::Type_Data mat_read_dataset_library(const std::filesystem::path& path) {
+  check_headers(path);
+  return read_with_library(path);
+}
+
+// The direct reader takes the common files; whatever it declines goes through libmatio.
+data::Type_Data mat_read_dataset(const std::filesystem::path& path) {
+  check_headers(path);
+  if (auto d = mat5_read_direct(path)) return std::move(*d);
+  return read_with_library(path);
 }
 
 }  // namespace mv::formats

@@ -1,0 +1,27 @@
+// Direct reader for the common case of data-set files: uncompressed little-endian Level 5
+// files whose variables are 1x1 structures of double, single, int64 and logical rows (what
+// mat5_writer produces). Numeric rows are copied straight from a read-only mapping of the file
+// into the trace arrays. Anything else (compressed elements, text, other classes or shapes,
+// anything inconsistent) makes it decline, and the file is read through libmatio instead, so
+// both paths give the same data set.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "data/type_data.hpp"
+
+namespace mv::formats {
+
+// The data set held by the file image, or nullopt when the direct reader declines it. Every tag
+// and size is checked against the image; nothing outside it is read.
+std::optional<data::Type_Data> mat5_read_direct(std::span<const std::uint8_t> file);
+// The same for a file on disk (mapped read-only); nullopt also when it cannot be mapped.
+std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path);
+
+// The data set read through libmatio only (the general path; tests compare both paths).
+data::Type_Data mat_read_dataset_library(const std::filesystem::path& path);
+
+}  // namespace mv::formats

@@ -1,0 +1,170 @@
+#include "formats/mat5_reader.hpp"
+
+#include <gtest/gtest.h>
+#include <matio.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+
+#include "formats/mat_dataset.hpp"
+
+namespace mv::formats {
+namespace {
+
+namespace fs = std::filesystem;
+using data::Type_Data;
+using data::Type_Trace;
+
+// Same groups, traces, forms and sample bits (NaN compares equal to the same NaN).
+void expect_identical(const Type_Data& got, const Type_Data& want) {
+  ASSERT_EQ(got.keys(), want.keys());
+  for (const auto& gname : want.keys()) {
+    const auto& g = *got.find(gname);
+    const auto& w = *want.find(gname);
+    ASSERT_EQ(g.keys(), w.keys()) << gname;
+    for (const auto& tname : w.keys()) {
+      const Type_Trace& a = *g.find(tname);
+      const Type_Trace& b = *w.find(tname);
+      ASSERT_EQ(a.form(), b.form()) << gname << "." << tname;
+      std::visit(
+          [&](const auto& va) {
+            using V = std::decay_t<decltype(va)>;
+            const auto& vb = std::get<V>(b.storage());
+            ASSERT_EQ(va.size(), vb.size()) << gname << "." << tname;
+            if constexpr (std::is_arithmetic_v<typename V::value_type>)
+              EXPECT_EQ(std::memcmp(va.data(), vb.data(), va.size() * sizeof(va[0])), 0) << gname << "." << tname;
+            else
+              EXPECT_TRUE(va == vb) << gname << "." << tname;
+          },
+          a.storage());
+    }
+  }
+}
+
+class Mat5Reader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("mv_mat5_reader_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path file(const char* name) const { return dir_ / name; }
+  static std::vector<std::uint8_t> bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dir_;
+};
+
+// Our writer's files are taken by the direct path, and it gives exactly what libmatio gives.
+TEST_F(Mat5Reader, DirectPathGivesTheLibraryResultOnOurFiles) {
+  const double inf = std::numeric_limits<double>::infinity();
+  Type_Data d;
+  auto& g = d["Group"];
+  g.set("Time", Type_Trace(std::vector<double>{0, 0.5, 1, 1.5}));
+  g.set("v", Type_Trace(std::vector<double>{-0.0, std::nan(""), inf, -inf}));
+  g.set("i64", Type_Trace(std::vector<std::int64_t>{INT64_MIN, -1, 0, INT64_MAX}));
+  g.set("f32", Type_Trace(std::vector<float>{1.5f, -2.25f, 1e-40f, 3}));
+  g.set("flag", Type_Trace::logical({1, 0, 0, 1}));
+  g.set("one", Type_Trace(std::vector<double>{42}));
+  g.set("bit", Type_Trace::logical({1}));  // 1 byte: a small data element
+  g.set("empty", Type_Trace(std::vector<double>{}));
+  g.set("a__b", Type_Trace(std::vector<double>{1, 2}));  // "__" hides variables, not fields
+  g.set(std::string(31, 'n'), Type_Trace(std::vector<double>{1}));
+  d["NoTraces"];
+  d["OnlyEmpty"].set("x", Type_Trace(std::vector<std::int64_t>{}));
+  d["hidden__group"].set("x", Type_Trace(std::vector<double>{1}));
+  d[std::string(40, 'G')].set("y", Type_Trace(std::vector<float>{2}));
+  mat_write_dataset(file("ours.mat"), d);
+
+  const auto direct = mat5_read_direct(file("ours.mat"));
+  ASSERT_TRUE(direct.has_value());
+  const Type_Data library = mat_read_dataset_library(file("ours.mat"));
+  expect_identical(*direct, library);
+  expect_identical(mat_read_dataset(file("ours.mat")), library);
+  ASSERT_EQ(library.keys(), (std::vector<std::string>{"Group", std::string(40, 'G')}));
+  EXPECT_EQ(library.find("Group")->keys(), (std::vector<std::string>{"Time", "v", "i64", "f32", "flag", "one", "bit", "a__b",
+                                                                     std::string(31, 'n')}));
+}
+
+// Files of other writers: the direct path either takes them with the same result or declines.
+TEST_F(Mat5Reader, OtherLayoutsMatchOrFallBack) {
+  mat_t* mat = Mat_CreateVer(file("lib.mat").c_str(), nullptr, MAT_FT_MAT5);
+  ASSERT_NE(mat, nullptr);
+  const char* fields[] = {"m23", "col", "zero", "bit", nullptr};
+  std::size_t one[2] = {1, 1}, d23[2] = {2, 3}, d31[2] = {3, 1}, d00[2] = {0, 0}, d11[2] = {1, 1};
+  double m23[6] = {1, 4, 2, 5, 3, 6}, col[3] = {9, 8, 7};
+  std::uint8_t bit = 1;
+  matvar_t* st = Mat_VarCreateStruct2("G", 2, one, fields);
+  Mat_VarSetStructFieldByIndex(st, 0, 0, Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, d23, m23, 0));
+  Mat_VarSetStructFieldByIndex(st, 1, 0, Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, d31, col, 0));
+  Mat_VarSetStructFieldByIndex(st, 2, 0, Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, d00, nullptr, 0));
+  Mat_VarSetStructFieldByIndex(st, 3, 0, Mat_VarCreate(nullptr, MAT_C_UINT8, MAT_T_UINT8, 2, d11, &bit, MAT_F_LOGICAL));
+  ASSERT_EQ(Mat_VarWrite(mat, st, MAT_COMPRESSION_NONE), 0);
+  Mat_VarFree(st);
+  matvar_t* plain = Mat_VarCreate("plain", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, d23, m23, 0);
+  Mat_VarWrite(mat, plain, MAT_COMPRESSION_NONE);
+  Mat_VarFree(plain);
+  Mat_Close(mat);
+
+  const auto direct = mat5_read_direct(file("lib.mat"));
+  ASSERT_TRUE(direct.has_value());
+  expect_identical(*direct, mat_read_dataset_library(file("lib.mat")));
+  EXPECT_EQ(direct->find("G")->find("m23")->f64(), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(direct->find("G")->keys(), (std::vector<std::string>{"m23", "col", "bit"}));
+
+  // Text, other integer classes and compressed variables are left to libmatio.
+  Type_Data t;
+  t["T"].set("s", Type_Trace(std::vector<std::string>{"a", "b "}));
+  mat_write_dataset(file("text.mat"), t);
+  EXPECT_FALSE(mat5_read_direct(file("text.mat")).has_value());
+  mat = Mat_CreateVer(file("z.mat").c_str(), nullptr, MAT_FT_MAT5);
+  const char* f1[] = {"a", nullptr};
+  matvar_t* z = Mat_VarCreateStruct2("Z", 2, one, f1);
+  Mat_VarSetStructFieldByIndex(z, 0, 0, Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, d31, col, 0));
+  Mat_VarWrite(mat, z, MAT_COMPRESSION_ZLIB);
+  Mat_VarFree(z);
+  Mat_Close(mat);
+  EXPECT_FALSE(mat5_read_direct(file("z.mat")).has_value());
+  EXPECT_EQ(mat_read_dataset(file("z.mat")).find("Z")->find("a")->f64(), (std::vector<double>{9}));  // first row of 3x1
+}
+
+// Cut-off and corrupted images never make the direct reader read outside them (checked under
+// AddressSanitizer) or crash; whatever it accepts is a well-formed data set.
+TEST_F(Mat5Reader, DamagedImagesAreDeclinedOrReadWithinBounds) {
+  Type_Data d;
+  d["A"].set("t", Type_Trace(std::vector<double>{1, 2, 3}));
+  d["A"].set("f", Type_Trace::logical({1, 0}));
+  d["B"].set("i", Type_Trace(std::vector<std::int64_t>{5}));
+  d["B"].set("s", Type_Trace(std::vector<float>{1, 2}));
+  mat_write_dataset(file("small.mat"), d);
+  const auto image = bytes(file("small.mat"));
+  ASSERT_TRUE(mat5_read_direct(image).has_value());
+  for (std::size_t n = 0; n < image.size(); ++n) {
+    // A copy of exactly n bytes, so that reading past it is caught.
+    const std::vector<std::uint8_t> cut(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
+    const auto r = mat5_read_direct(cut);
+    if (r) {
+      EXPECT_LE(r->size(), 2u) << n;
+    }
+  }
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    auto bad = image;
+    for (int k = 0; k < 1 + round % 3; ++k) bad[128 + rng() % (bad.size() - 128)] = static_cast<std::uint8_t>(rng());
+    const auto r = mat5_read_direct(bad);
+    if (r) {
+      for (const auto& g : r->keys()) EXPECT_FALSE(r->find(g)->empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mv::formats
