@@ -115,6 +115,17 @@ bool SocketIoServer::emit(const std::string& sid, const std::string& event, cons
   return true;
 }
 
+bool SocketIoServer::emit_one(const std::string& sid, const std::string& event, Value&& arg) {
+  auto it = sockets_.find(sid);
+  if (it == sockets_.end()) return false;
+  List data;
+  data.reserve(2);
+  data.emplace_back(event);
+  data.push_back(std::move(arg));
+  send_packet(*it->second, SioPacket{SioType::Event, nsp_, std::nullopt, Value(std::move(data))});
+  return true;
+}
+
 void SocketIoServer::emit_all(const std::string& event, const List& args) {
   std::vector<std::string> ids;
   for (const auto& e : sockets_) ids.push_back(e.first);

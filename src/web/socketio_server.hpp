@@ -32,6 +32,8 @@ class SocketIoServer {
 
   // Emits an event to one socket; false when the socket is unknown.
   bool emit(const std::string& sid, const std::string& event, const List& args);
+  // Emits an event with one argument, taken over without a copy.
+  bool emit_one(const std::string& sid, const std::string& event, Value&& arg);
   // Emits an event to every socket of the namespace.
   void emit_all(const std::string& event, const List& args);
   bool connected(const std::string& sid) const { return sockets_.count(sid) > 0; }

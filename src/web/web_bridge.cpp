@@ -273,7 +273,7 @@ void ThreadModule_WebServer::transmit(const Value& data) {
       for (const auto& [id, c] : registry_.clients) out.emplace_back(id, filtered(c));
     }
   }
-  for (auto& [id, msg] : out) sio_->emit(id, "data", List{std::move(msg)});
+  for (auto& [id, msg] : out) sio_->emit_one(id, "data", std::move(msg));
 }
 
 }  // namespace mv
