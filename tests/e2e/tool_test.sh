@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The batch command line end to end: a generated day is converted, dumped and charted; errors
+# The batch command line end to end: a generated day is converted, processed, dumped and charted; errors
 # give exit status 1 with one line.
 set -uo pipefail
 TOOL="$1"
@@ -39,7 +39,20 @@ c = json.load(open('$d/chart.json'))
 d = json.load(open('$d/dump.json'))['groups']['GPS_Speed']['Velocity']
 sys.exit(0 if 0 < len(c['x']) == len(c['y']) <= 30 and max(c['y']) == d['max'] else 1)"
 
-for args in "convert $d/logfiles 2024-06-01 7" "convert $d/logfiles 2024-13-45 1" "dump $d/none.mat" "nosuchcommand"; do
+"$TOOL" process "$d/logfiles" 2024-06-01 1 2 --config default >"$d/proc.txt" 2>"$d/err.txt"
+check "process exit 0" test $? -eq 0
+for f in LOG01_out.mat process_param.json Process_Log.json; do
+  check "process wrote LOG02/$f" test -s "$d/logfiles/2024-06-01/LOG02/${f/LOG01/LOG02}"
+done
+"$TOOL" dump "$d/logfiles/2024-06-01/LOG01/LOG01_out.mat" --json >"$d/dump_out.json"
+check "processed speed is in m/s with distance and a 40 Hz dynamics group" /usr/bin/python3 -c "
+import json, sys
+g = json.load(open('$d/dump_out.json'))['groups']
+v, dist, dyn = g['GPS_Speed']['Velocity'], g['GPS_Speed']['Distance'], g['GPS_Dynamics']['Time']
+ok = 5 < v['max'] < 60 and dist['last'] > 100 and dyn['len'] > 2000 and 'TimeStamp' in g
+sys.exit(0 if ok else 1)"
+
+for args in "convert $d/logfiles 2024-06-01 7" "process $d/logfiles 2024-06-01 1 --config nosuch" "process $d/logfiles 2024-06-01 7" "convert $d/logfiles 2024-13-45 1" "dump $d/none.mat" "nosuchcommand"; do
   # shellcheck disable=SC2086
   "$TOOL" $args >/dev/null 2>"$d/err.txt"
   rc=$?
