@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 bool extract_one(std::string_view datestring, std::int64_t lognum, std::optional<std::int64_t> eventnum,
-                 const std::string& root) {
+                 const std::string& root, data::TimeRange span = {}) {
   store::CreateLogFileSubfolder(datestring, lognum, root);
   const std::string folder = store::getLogfilefolder(datestring, root);
   if (!eventnum) {
@@ -41,8 +41,8 @@ bool extract_one(std::string_view datestring, std::int64_t lognum, std::optional
     }
   }
   const data::Type_Data events = store::load_mat(converted);
-  const data::Type_Data logdata = store::LoadData(datestring, lognum, true, root);
-  const auto [t_start, t_end] = data::Data_getTimeStartEnd(logdata);
+  if (!span.first || !span.second) span = data::Data_getTimeStartEnd(store::LoadData(datestring, lognum, true, root));
+  const auto [t_start, t_end] = span;
   if (!t_start || !t_end) {
     LogW(fmt::format("ExtractEventlog_forLog: log {} has no time span", lognum));
     return false;
@@ -68,6 +68,16 @@ bool ExtractEventlog_forLog(std::string_view datestring, const std::vector<std::
     }
   }
   return ok;
+}
+
+bool ExtractEventlog_forLog(std::string_view datestring, std::int64_t lognum, std::optional<std::int64_t> eventnum,
+                            const std::string& path_logfiles, const data::TimeRange& time_span) {
+  try {
+    return extract_one(datestring, lognum, eventnum, path_logfiles, time_span);
+  } catch (const std::exception& e) {
+    LogE(fmt::format("ExtractEventlog_forLog: log {}: {}", lognum, e.what()));
+    return false;
+  }
 }
 
 }  // namespace mv::convert

@@ -9,6 +9,7 @@
 #include "convert/eventlog_extract.hpp"
 #include "convert/eventlog_lookup.hpp"
 #include "core/syslog.hpp"
+#include "data/data_queries.hpp"
 #include "geo/help_math.hpp"
 #include "processing/process_basic.hpp"
 #include "processing/process_eventlog.hpp"
@@ -110,7 +111,7 @@ std::optional<std::int64_t> find_eventnum(const std::string& datestring, std::in
   return std::nullopt;
 }
 
-void locate_eventlog(Type_Meta& meta) {
+void locate_eventlog(const Type_Data& Data, Type_Meta& meta) {
   const Value* ds = meta.find("datestring");
   const Value* ln = meta.find("lognum");
   if (!ds || !ln || !ds->is_string() || !ln->is_number()) return;
@@ -127,13 +128,10 @@ void locate_eventlog(Type_Meta& meta) {
   const std::int64_t eventnum = ev->as_int();
   const std::string path = store::getEventLogOut_Path(datestring, lognum, eventnum, root);
   meta.set("path_eventlog", path);
-  if (!std::filesystem::exists(path)) {
-    try {
-      convert::ExtractEventlog_forLog(datestring, {lognum}, eventnum, root);
-    } catch (const std::exception& e) {
-      LogW(fmt::format("Process_Basic_Eventlog: event log {} not cut for log {}: {}", eventnum, lognum, e.what()));
-    }
-  }
+  // The data set in hand is the converted log, so its time span cuts the event log (a failure
+  // is logged there and processing goes on without the cut).
+  if (!std::filesystem::exists(path))
+    convert::ExtractEventlog_forLog(datestring, lognum, eventnum, root, data::Data_getTimeStartEnd(Data));
 }
 
 void make_gate(Type_Meta& meta, char gate, const std::set<std::string>& found) {
@@ -156,12 +154,12 @@ bool all_found(const std::set<std::string>& found, std::initializer_list<std::st
 
 }  // namespace
 
-void Process_Basic_Eventlog(Type_Data& /*Data*/, Type_Meta& meta) {
+void Process_Basic_Eventlog(Type_Data& Data, Type_Meta& meta) {
   if (const Value* ev = meta.find("eventnum"); ev && ev->is_number() && ev->as_int() == -1) {
     console_line("Process_Basic_Eventlog: Eventlog is missing");
     return;
   }
-  locate_eventlog(meta);
+  locate_eventlog(Data, meta);
   if (!meta.contains("eventnum")) return;
 
   const std::vector<KeyParam> table = key_table(meta);
