@@ -140,9 +140,11 @@ void ThreadModule_WebServer::on_publish(const std::string& client, const Value& 
     filtered = it->second.FilterRX->filter_data(data);
     it->second.time_last_rx = mono_ms();
   }
-  log(fmt::format("[socketio_on_publish] received: client_id={}, data={}, data_filtered={}", client,
-                   repr(without_secrets(topic_data_filter_for_print(data))),
-                   filtered ? repr(without_secrets(topic_data_filter_for_print(*filtered))) : std::string("None")));
+  const std::string shown = repr(without_secrets(topic_data_filter_for_print(data)));
+  std::string shown_filtered = "None";
+  if (filtered) shown_filtered = *filtered == data ? shown : repr(without_secrets(topic_data_filter_for_print(*filtered)));
+  log(fmt::format("[socketio_on_publish] received: client_id={}, data={}, data_filtered={}", client, shown,
+                  shown_filtered));
   if (filtered && filtered->is_dict() && !filtered->as_dict().empty()) {
     filtered->as_dict().set("client_id", client);  // the real sender, whatever the browser claimed
     databroad_.publish_move(thread_name(), std::move(*filtered), true);
