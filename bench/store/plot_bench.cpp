@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <map>
 
 #include "store/plot_data.hpp"
@@ -74,26 +77,28 @@ void BM_PlainPass10M(benchmark::State& st) {
 }
 BENCHMARK(BM_PlainPass10M)->Unit(benchmark::kMillisecond);
 
-// The same pass with eight independent accumulators per quantity: the plain pass above is bound
-// by the latency of its single sum (one addition per sample in sequence); this one is bound by
-// memory bandwidth, the real floor for anything that reads every sample once.
+// The same pass with independent vector accumulators: the plain pass above is bound by the
+// latency of its single sum (one addition per sample in sequence); this one is bound by memory
+// bandwidth, the real floor for anything that reads every sample once.
 void BM_MemoryPass10M(benchmark::State& st) {
   const auto& y = dataset(10'000'000).find("G")->find("y")->f64();
   for (auto _ : st) {
-    double lo[8], hi[8], sum[8];
-    for (int l = 0; l < 8; ++l) lo[l] = INFINITY, hi[l] = -INFINITY, sum[l] = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= y.size(); i += 8) {
-      for (int l = 0; l < 8; ++l) {
-        const double v = y[i + static_cast<std::size_t>(l)];
-        lo[l] = v < lo[l] ? v : lo[l];
-        hi[l] = v > hi[l] ? v : hi[l];
-        sum[l] += v;
-      }
-    }
-    for (; i < y.size(); ++i) sum[0] += y[i], lo[0] = y[i] < lo[0] ? y[i] : lo[0], hi[0] = y[i] > hi[0] ? y[i] : hi[0];
     double r = 0;
-    for (int l = 0; l < 8; ++l) r += lo[l] + hi[l] + sum[l];
+    std::size_t i = 0;
+#ifdef __SSE2__
+    __m128d lo0 = _mm_set1_pd(INFINITY), lo1 = lo0, hi0 = _mm_set1_pd(-INFINITY), hi1 = hi0;
+    __m128d s0 = _mm_setzero_pd(), s1 = s0;
+    for (; i + 4 <= y.size(); i += 4) {
+      const __m128d a = _mm_loadu_pd(&y[i]), b = _mm_loadu_pd(&y[i + 2]);
+      lo0 = _mm_min_pd(a, lo0), lo1 = _mm_min_pd(b, lo1);
+      hi0 = _mm_max_pd(a, hi0), hi1 = _mm_max_pd(b, hi1);
+      s0 = _mm_add_pd(s0, a), s1 = _mm_add_pd(s1, b);
+    }
+    double v[2];
+    _mm_storeu_pd(v, _mm_add_pd(_mm_add_pd(_mm_min_pd(lo0, lo1), _mm_max_pd(hi0, hi1)), _mm_add_pd(s0, s1)));
+    r = v[0] + v[1];
+#endif
+    for (; i < y.size(); ++i) r += y[i];
     benchmark::DoNotOptimize(r);
   }
 }
