@@ -234,10 +234,6 @@ bool struct_with_element(const matvar_t* v) {
   return n >= 1;
 }
 
-}  // namespace
-
-namespace {
-
 void check_headers(const std::filesystem::path& path) {
   std::string why;
   if (!mat5_headers_plausible(path, why)) throw MatError(fmt::format("damaged file {}: {}", path.string(), why));
