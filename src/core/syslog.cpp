@@ -1,17 +1,82 @@
 #include "core/syslog.hpp"
 
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace mv {
 
 namespace {
 constexpr const char* kPattern = "%H:%M:%S.%e: %v";
+// Pending output is written at the latest after this long (background flusher) ...
+constexpr auto kFlushInterval = std::chrono::milliseconds(100);
+// ... or once this much is pending.
+constexpr std::size_t kMaxPending = 64 * 1024;
+
+void write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // nothing sensible to do when the log cannot be written
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Collects formatted lines in memory and writes them to a file descriptor in one call when
+// flushed or when much is pending: a line costs no system call of its own.
+class BufferedFdSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  BufferedFdSink(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~BufferedFdSink() override {
+    std::lock_guard lk(mutex_);
+    flush_();
+    if (owned_) ::close(fd_);
+  }
+  // For a fatal signal: writes what is pending unless a thread is inside the sink right now.
+  void flush_for_crash() {
+    if (!mutex_.try_lock()) return;
+    flush_();
+    mutex_.unlock();
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t line;
+    formatter_->format(msg, line);
+    pending_.append(line.data(), line.size());
+    if (pending_.size() >= kMaxPending) flush_();
+  }
+  void flush_() override {
+    if (pending_.empty()) return;
+    write_all(fd_, pending_.data(), pending_.size());
+    pending_.clear();
+  }
+
+ private:
+  int fd_;
+  bool owned_;
+  std::string pending_;
+};
+
+// Opens a file for appending (created when missing); throws with the reason on failure.
+std::shared_ptr<BufferedFdSink> file_sink(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error(fmt::format("Failed opening file {} for writing: {}", path.string(), std::strerror(errno)));
+  return std::make_shared<BufferedFdSink>(fd, true);
+}
 
 spdlog::level::level_enum to_spd(LogLevel l) {
   switch (l) {
@@ -27,8 +92,36 @@ std::shared_ptr<spdlog::logger> make_logger(const char* name, spdlog::sink_ptr s
   auto lg = std::make_shared<spdlog::logger>(name, std::move(sink));
   lg->set_pattern(kPattern);
   lg->set_level(spdlog::level::trace);
-  lg->flush_on(spdlog::level::trace);
+  lg->flush_on(spdlog::level::warn);  // warnings and errors are written at once
   return lg;
+}
+
+// The sinks a fatal signal flushes (the current ones; replaced sinks are dropped after these
+// pointers moved on).
+std::atomic<BufferedFdSink*> g_crash_console{nullptr};
+std::atomic<BufferedFdSink*> g_crash_file{nullptr};
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_previous[std::size(kFatalSignals)];
+
+void on_fatal_signal(int sig, siginfo_t* info, void*) {
+  for (auto* s : {g_crash_file.load(), g_crash_console.load()})
+    if (s) s->flush_for_crash();
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+    if (kFatalSignals[i] == sig) ::sigaction(sig, &g_previous[i], nullptr);
+  // A fault repeats when the instruction runs again, now with the previous handler; a sent
+  // signal is sent again.
+  if (info->si_code <= 0) ::raise(sig);
+}
+
+void install_crash_flush() {
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    struct sigaction sa {};
+    sa.sa_sigaction = on_fatal_signal;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(kFatalSignals[i], &sa, &g_previous[i]);
+  }
 }
 }  // namespace
 
@@ -36,40 +129,70 @@ struct SystemLogger::Impl {
   mutable std::mutex mu;  // serialises lines and guards the channels
   LogLevel level = LogLevel::Info;
   bool color = ::isatty(2) != 0;
-  std::shared_ptr<spdlog::logger> console =
-      make_logger("console", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+  std::shared_ptr<BufferedFdSink> console_sink = std::make_shared<BufferedFdSink>(2, false);
+  std::shared_ptr<spdlog::logger> console = make_logger("console", console_sink);
+  std::shared_ptr<BufferedFdSink> file_sink;
   std::shared_ptr<spdlog::logger> file;  // absent until setLogfile
   std::filesystem::path file_path;
   bool root_has_file = false;
+
+  void set_console(std::shared_ptr<BufferedFdSink> sink) {
+    console->flush();
+    g_crash_console = sink.get();
+    console = make_logger("console", sink);
+    console_sink = std::move(sink);
+  }
 };
 
-SystemLogger::SystemLogger() : impl_(new Impl) {}
+SystemLogger::SystemLogger() : impl_(new Impl) {
+  g_crash_console = impl_->console_sink.get();
+  install_crash_flush();
+  // Lines below warning level wait in memory at most kFlushInterval. The flusher takes no
+  // signals: interrupts belong to the program's own watcher.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  std::thread([this] {
+    while (true) {
+      std::this_thread::sleep_for(kFlushInterval);
+      flush();
+    }
+  }).detach();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
 
 SystemLogger& SystemLogger::instance() {
   // Never destroyed: threads may still log while the process ends.
-  static SystemLogger* inst = new SystemLogger();
+  static SystemLogger* inst = [] {
+    auto* s = new SystemLogger();
+    std::atexit([] { SystemLogger::instance().flush(); });
+    return s;
+  }();
   return *inst;
 }
 
 void SystemLogger::setLogfile(const std::filesystem::path& path) {
-  std::shared_ptr<spdlog::sinks::basic_file_sink_mt> sink;
+  std::shared_ptr<BufferedFdSink> sink;
   std::string error;
   std::error_code ec;
   if (path.empty()) {
     // An empty path only removes the current file handler.
   } else if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), ec)) {
-    // The sink would create missing folders; a log file goes only into an existing folder.
+    // A log file goes only into an existing folder.
     error = "No such directory: " + path.parent_path().string();
   } else {
     try {
-      sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
+      sink = file_sink(path);
     } catch (const std::exception& e) {
       error = e.what();
     }
   }
   {
     std::lock_guard lk(impl_->mu);
+    if (impl_->file) impl_->file->flush();
+    g_crash_file = sink.get();
     impl_->file.reset();
+    impl_->file_sink = sink;
     impl_->file_path.clear();
     if (sink) {
       impl_->file = make_logger("file", sink);
@@ -109,17 +232,19 @@ void SystemLogger::setConsoleColor(bool enabled) {
 
 void SystemLogger::redirectConsole(const std::filesystem::path& path) {
   std::lock_guard lk(impl_->mu);
-  if (path.empty()) {
-    impl_->console = make_logger("console", std::make_shared<spdlog::sinks::stderr_sink_mt>());
-  } else {
-    impl_->console = make_logger("console", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false));
-  }
+  impl_->set_console(path.empty() ? std::make_shared<BufferedFdSink>(2, false) : file_sink(path));
 }
 
 void SystemLogger::flush() {
-  std::lock_guard lk(impl_->mu);
-  impl_->console->flush();
-  if (impl_->file) impl_->file->flush();
+  std::shared_ptr<spdlog::logger> console, file;
+  {
+    std::lock_guard lk(impl_->mu);
+    console = impl_->console;
+    file = impl_->file;
+  }
+  // Outside the lock: writers go on while the output is written.
+  console->flush();
+  if (file) file->flush();
 }
 
 void SystemLogger::write(LogLevel level, std::string_view msg, const char* color) {
@@ -136,7 +261,6 @@ void SystemLogger::write(LogLevel level, std::string_view msg, const char* color
   }
   if (impl_->file) impl_->file->log(lvl, "{}", msg);
 }
-
 void Log(std::string_view s, const char* color) { syslogger().write(LogLevel::Info, s, color); }
 void LogD(std::string_view s, const char* color) { syslogger().write(LogLevel::Debug, s, color); }
 void LogW(std::string_view s, const char* color) { syslogger().write(LogLevel::Warning, s, color); }
