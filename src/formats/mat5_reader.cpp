@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,38 +30,115 @@ std::uint32_t u32(const std::uint8_t* p) {
   return v;
 }
 
-// One data element: its type and its bytes.
-struct Element {
-  std::uint32_t type = 0;
-  std::span<const std::uint8_t> bytes;
+// Positioned reads from a file image. Every read says whether all its bytes were there: a file
+// that shrank or failed while being read gives a short read, and the parse declines.
+class Source {
+ public:
+  virtual ~Source() = default;
+  // The image's size when reading began.
+  std::uint64_t size() const { return size_; }
+  // Copies exactly n bytes at off into dst; false when they are not all there.
+  virtual bool read(std::uint64_t off, void* dst, std::size_t n) = 0;
+
+ protected:
+  std::uint64_t size_ = 0;
 };
 
-// Walks the data elements of a byte range; next() fails on any element that does not fit.
+class SpanSource final : public Source {
+ public:
+  explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) { size_ = bytes.size(); }
+  bool read(std::uint64_t off, void* dst, std::size_t n) override {
+    if (off > size_ || n > size_ - off) return false;
+    if (n) std::memcpy(dst, bytes_.data() + off, n);
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// Up to n bytes at off, looping on short reads and interrupted calls; fewer only at the end of
+// the file or on an I/O error.
+std::size_t pread_upto(int fd, void* dst, std::size_t n, std::uint64_t off) {
+  auto* p = static_cast<char*>(dst);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(off + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+// An open file. Small reads (tags, headers, names) are served from a window read ahead, so a
+// variable's headers cost about one system call; large reads go straight to their destination.
+class FileSource final : public Source {
+ public:
+  FileSource(int fd, std::uint64_t size) : fd_(fd) { size_ = size; }
+  bool read(std::uint64_t off, void* dst, std::size_t n) override {
+    if (off > size_ || n > size_ - off) return false;
+    if (n >= WINDOW) return pread_upto(fd_, dst, n, off) == n;
+    if (off < window_off_ || off + n > window_off_ + window_.size()) {
+      window_.resize(WINDOW);
+      const std::size_t got = pread_upto(fd_, window_.data(), std::min<std::uint64_t>(WINDOW, size_ - off), off);
+      window_.resize(got);
+      window_off_ = off;
+      if (got < n) return false;
+    }
+    if (n) std::memcpy(dst, window_.data() + (off - window_off_), n);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t WINDOW = 64 * 1024;
+  int fd_;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t window_off_ = 0;
+};
+
+// One data element: its type and where its bytes lie in the image.
+struct Element {
+  std::uint32_t type = 0;
+  std::uint64_t off = 0, size = 0;
+};
+
+// Walks the data elements of a byte range of the image; next() fails on any element that does
+// not fit the range.
 class Elements {
  public:
-  explicit Elements(std::span<const std::uint8_t> range) : rest_(range) {}
+  Elements(Source& src, std::uint64_t off, std::uint64_t size) : src_(src), pos_(off), end_(off + size) {}
   bool next(Element& e) {
-    if (rest_.size() < 8) return false;
-    const std::uint32_t tag = u32(rest_.data());
+    std::uint8_t tag_bytes[8];
+    if (end_ - pos_ < 8 || !src_.read(pos_, tag_bytes, 8)) return false;
+    const std::uint32_t tag = u32(tag_bytes);
     if (tag >> 16) {  // small element: type and size in the first 4 bytes, up to 4 bytes of data
       e.type = tag & 0xFFFF;
-      const std::uint32_t n = tag >> 16;
-      if (n > 4) return false;
-      e.bytes = rest_.subspan(4, n);
-      rest_ = rest_.subspan(8);
+      e.size = tag >> 16;
+      if (e.size > 4) return false;
+      e.off = pos_ + 4;
+      pos_ += 8;
       return true;
     }
     e.type = tag;
-    const std::uint64_t n = u32(rest_.data() + 4), padded = (n + 7) & ~std::uint64_t{7};
-    if (padded > rest_.size() - 8) return false;
-    e.bytes = rest_.subspan(8, n);
-    rest_ = rest_.subspan(8 + padded);
+    const std::uint64_t n = u32(tag_bytes + 4), padded = (n + 7) & ~std::uint64_t{7};
+    if (padded > end_ - pos_ - 8) return false;
+    e.off = pos_ + 8;
+    e.size = n;
+    pos_ += 8 + padded;
     return true;
   }
   bool next(Element& e, std::uint32_t type) { return next(e) && e.type == type; }
+  // The bytes of an element (only for header-sized ones: numeric rows are read in place).
+  bool load(const Element& e, std::vector<std::uint8_t>& out) {
+    out.resize(e.size);
+    return src_.read(e.off, out.data(), out.size());
+  }
+  Source& source() { return src_; }
 
  private:
-  std::span<const std::uint8_t> rest_;
+  Source& src_;
+  std::uint64_t pos_, end_;
 };
 
 // Flags, dimensions and name of a matrix element.
@@ -77,16 +156,16 @@ std::string c_string(std::span<const std::uint8_t> bytes) {
 
 bool read_head(Elements& in, MatrixHead& h) {
   Element flags, dims, name;
-  if (!in.next(flags, MI_UINT32) || flags.bytes.size() != 8) return false;
-  if (!in.next(dims, MI_INT32) || dims.bytes.size() < 8 || dims.bytes.size() % 4 != 0) return false;
-  if (!in.next(name, MI_INT8)) return false;
-  h.flags = u32(flags.bytes.data());
+  std::vector<std::uint8_t> buf;
+  if (!in.next(flags, MI_UINT32) || flags.size != 8 || !in.load(flags, buf)) return false;
+  h.flags = u32(buf.data());
   h.cls = h.flags & 0xFF;
+  if (!in.next(dims, MI_INT32) || dims.size < 8 || dims.size % 4 != 0 || !in.load(dims, buf)) return false;
   // Rows are the first dimension, further dimensions count as columns.
   h.rows = 1;
   h.cols = 1;
-  for (std::size_t d = 0; d < dims.bytes.size() / 4; ++d) {
-    const auto v = static_cast<std::int32_t>(u32(dims.bytes.data() + 4 * d));
+  for (std::size_t d = 0; d < buf.size() / 4; ++d) {
+    const auto v = static_cast<std::int32_t>(u32(buf.data() + 4 * d));
     if (v < 0) return false;
     const std::uint64_t dim = static_cast<std::uint64_t>(v);
     if (d == 0) {
@@ -98,7 +177,8 @@ bool read_head(Elements& in, MatrixHead& h) {
   }
   if (h.rows != 0 && h.cols > UINT64_MAX / h.rows) return false;
   h.numel = h.rows * h.cols;
-  h.name = c_string(name.bytes);
+  if (!in.next(name, MI_INT8) || !in.load(name, buf)) return false;
+  h.name = c_string(buf);
   return true;
 }
 
@@ -115,29 +195,26 @@ void prefault(void* p, std::size_t bytes) {
 #endif
 }
 
-// The first row of a stored rows x cols matrix of T (column-major) as a trace array.
+// The first row of a stored rows x cols matrix of T (column-major) as a trace array, read from
+// the image straight into the array.
 template <typename T>
-bool first_row(std::span<const std::uint8_t> real, const MatrixHead& h, std::vector<T>& out) {
-  if (h.numel > real.size() / sizeof(T)) return false;  // the data must hold every element
-  const std::uint8_t* p = real.data();
-  if (h.rows == 1 && reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0) {
-    const T* first = reinterpret_cast<const T*>(p);
-    out.reserve(h.cols);
-    prefault(out.data(), h.cols * sizeof(T));
-    out.assign(first, first + h.cols);  // one copy, no zero-filling first
-    return true;
-  }
+bool first_row(Source& src, const Element& real, const MatrixHead& h, std::vector<T>& out) {
+  if (h.numel > real.size / sizeof(T)) return false;  // the data must hold every element
+  out.reserve(h.cols);
+  prefault(out.data(), h.cols * sizeof(T));
   out.resize(h.cols);
-  for (std::uint64_t c = 0; c < h.cols; ++c) std::memcpy(&out[c], p + c * h.rows * sizeof(T), sizeof(T));
+  if (h.rows == 1) return src.read(real.off, out.data(), h.cols * sizeof(T));
+  for (std::uint64_t c = 0; c < h.cols; ++c)
+    if (!src.read(real.off + c * h.rows * sizeof(T), &out[c], sizeof(T))) return false;
   return true;
 }
 
 enum class Field { Trace, Absent, Decline };
 
 // One structure field: a trace, a field left out (empty), or a kind the direct path declines.
-Field read_field(std::span<const std::uint8_t> matrix, std::optional<Type_Trace>& out) {
-  if (matrix.empty()) return Field::Absent;  // a field holding no element
-  Elements in(matrix);
+Field read_field(Source& src, const Element& matrix, std::optional<Type_Trace>& out) {
+  if (matrix.size == 0) return Field::Absent;  // a field holding no element
+  Elements in(src, matrix.off, matrix.size);
   MatrixHead h;
   if (!read_head(in, h)) return Field::Decline;
   if (h.flags & FLAG_COMPLEX) return Field::Decline;
@@ -155,27 +232,28 @@ Field read_field(std::span<const std::uint8_t> matrix, std::optional<Type_Trace>
   bool ok;
   if (want == MI_UINT8) {
     std::vector<std::uint8_t> v;
-    ok = first_row(real.bytes, h, v);
+    ok = first_row(src, real, h, v);
     if (ok) out = Type_Trace::logical(std::move(v));
   } else if (want == MI_DOUBLE) {
     std::vector<double> v;
-    ok = first_row(real.bytes, h, v);
+    ok = first_row(src, real, h, v);
     if (ok) out = Type_Trace(std::move(v));
   } else if (want == MI_SINGLE) {
     std::vector<float> v;
-    ok = first_row(real.bytes, h, v);
+    ok = first_row(src, real, h, v);
     if (ok) out = Type_Trace(std::move(v));
   } else {
     std::vector<std::int64_t> v;
-    ok = first_row(real.bytes, h, v);
+    ok = first_row(src, real, h, v);
     if (ok) out = Type_Trace(std::move(v));
   }
   return ok ? Field::Trace : Field::Decline;
 }
 
-// One top-level variable: adds its group to out; false to decline the file.
-bool read_variable(std::span<const std::uint8_t> matrix, data::Type_Data& out) {
-  Elements in(matrix);
+// One top-level variable (the matrix element's bytes at off): adds its group to out; false to
+// decline the file.
+bool read_variable(Source& src, std::uint64_t off, std::uint64_t size, data::Type_Data& out) {
+  Elements in(src, off, size);
   MatrixHead h;
   if (!read_head(in, h) || h.name.empty()) return false;
   // Only classes the library path is sure to step over are skipped here (a variable it cannot
@@ -184,19 +262,22 @@ bool read_variable(std::span<const std::uint8_t> matrix, data::Type_Data& out) {
   if (!plain) return false;
   if (h.name.find("__") != std::string::npos || h.cls != MX_STRUCT) return true;  // left out
   if (h.numel != 1) return false;
-  Element len_el, names;
-  if (!in.next(len_el, MI_INT32) || len_el.bytes.size() != 4) return false;
-  const auto len = static_cast<std::int32_t>(u32(len_el.bytes.data()));
-  if (len <= 0 || !in.next(names, MI_INT8) || names.bytes.size() % static_cast<std::size_t>(len) != 0) return false;
-  const std::size_t slot = static_cast<std::size_t>(len), nfields = names.bytes.size() / slot;
+  Element len_el, names_el;
+  std::vector<std::uint8_t> len_bytes, names;
+  if (!in.next(len_el, MI_INT32) || len_el.size != 4 || !in.load(len_el, len_bytes)) return false;
+  const auto len = static_cast<std::int32_t>(u32(len_bytes.data()));
+  if (len <= 0 || !in.next(names_el, MI_INT8) || names_el.size % static_cast<std::uint64_t>(len) != 0 ||
+      !in.load(names_el, names))
+    return false;
+  const std::size_t slot = static_cast<std::size_t>(len), nfields = names.size() / slot;
   Type_Group g;
   for (std::size_t f = 0; f < nfields; ++f) {
-    const auto name_bytes = names.bytes.subspan(f * slot, slot);
+    const auto name_bytes = std::span<const std::uint8_t>(names).subspan(f * slot, slot);
     if (std::memchr(name_bytes.data(), 0, slot) == nullptr) return false;  // unterminated name
     Element child;
     if (!in.next(child, MI_MATRIX)) return false;
     std::optional<Type_Trace> t;
-    const Field r = read_field(child.bytes, t);
+    const Field r = read_field(src, child, t);
     if (r == Field::Decline) return false;
     if (r == Field::Trace && !t->empty()) g.set(c_string(name_bytes), std::move(*t));
   }
@@ -204,58 +285,41 @@ bool read_variable(std::span<const std::uint8_t> matrix, data::Type_Data& out) {
   return true;
 }
 
-// A read-only mapping of a whole file.
-class Mapping {
- public:
-  explicit Mapping(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      size_ = static_cast<std::size_t>(st.st_size);
-      void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (p != MAP_FAILED) base_ = static_cast<const std::uint8_t*>(p);
-    }
-    ::close(fd);
-  }
-  ~Mapping() {
-    if (base_) ::munmap(const_cast<std::uint8_t*>(base_), size_);
-  }
-  Mapping(const Mapping&) = delete;
-  Mapping& operator=(const Mapping&) = delete;
-  std::optional<std::span<const std::uint8_t>> bytes() const {
-    if (!base_) return std::nullopt;
-    return std::span<const std::uint8_t>(base_, size_);
-  }
-
- private:
-  const std::uint8_t* base_ = nullptr;
-  std::size_t size_ = 0;
-};
-
-}  // namespace
-
-std::optional<data::Type_Data> mat5_read_direct(std::span<const std::uint8_t> file) {
+std::optional<data::Type_Data> read_file(Source& src) {
   constexpr std::size_t HEADER = 128;
+  std::uint8_t head[HEADER];
   // Version 0x0100 and the endian indicator "IM" as written by a little-endian machine.
-  if (file.size() < HEADER || file[124] != 0x00 || file[125] != 0x01 || file[126] != 'I' || file[127] != 'M')
+  if (!src.read(0, head, HEADER) || head[124] != 0x00 || head[125] != 0x01 || head[126] != 'I' || head[127] != 'M')
     return std::nullopt;
   data::Type_Data out;
-  auto rest = file.subspan(HEADER);
-  while (!rest.empty()) {
-    if (rest.size() < 8 || u32(rest.data()) != MI_MATRIX) return std::nullopt;  // also compressed ones
-    const std::uint64_t n = u32(rest.data() + 4);
-    if (n > rest.size() - 8 || !read_variable(rest.subspan(8, n), out)) return std::nullopt;
-    rest = rest.subspan(8 + n);
+  for (std::uint64_t pos = HEADER; pos < src.size();) {
+    std::uint8_t tag[8];
+    if (src.size() - pos < 8 || !src.read(pos, tag, 8) || u32(tag) != MI_MATRIX) return std::nullopt;  // also compressed ones
+    const std::uint64_t n = u32(tag + 4);
+    if (n > src.size() - pos - 8 || !read_variable(src, pos + 8, n, out)) return std::nullopt;
+    pos += 8 + n;
   }
   return out;
 }
 
+}  // namespace
+
+std::optional<data::Type_Data> mat5_read_direct(std::span<const std::uint8_t> file) {
+  SpanSource src(file);
+  return read_file(src);
+}
+
 std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path) {
-  const Mapping map(path);
-  const auto bytes = map.bytes();
-  if (!bytes) return std::nullopt;
-  return mat5_read_direct(*bytes);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<data::Type_Data> out;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    FileSource src(fd, static_cast<std::uint64_t>(st.st_size));
+    out = read_file(src);
+  }
+  ::close(fd);
+  return out;
 }
 
 }  // namespace mv::formats

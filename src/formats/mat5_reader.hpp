@@ -1,7 +1,8 @@
 // Direct reader for the common case of data-set files: uncompressed little-endian Level 5
 // files whose variables are 1x1 structures of double, single, int64 and logical rows (what
-// mat5_writer produces). Numeric rows are copied straight from a read-only mapping of the file
-// into the trace arrays. Anything else (compressed elements, text, other classes or shapes,
+// mat5_writer produces). Headers are read with small positioned reads and numeric rows are read
+// straight into the trace arrays; the file is never mapped, so a file that shrinks or fails
+// while it is read makes the reader decline rather than fault. Anything else (compressed elements, text, other classes or shapes,
 // anything inconsistent) makes it decline, and the file is read through libmatio instead, so
 // both paths give the same data set.
 #pragma once
@@ -16,9 +17,11 @@
 namespace mv::formats {
 
 // The data set held by the file image, or nullopt when the direct reader declines it. Every tag
-// and size is checked against the image; nothing outside it is read.
+// and size is checked against the image; nothing outside it is read. Both overloads share one
+// parser.
 std::optional<data::Type_Data> mat5_read_direct(std::span<const std::uint8_t> file);
-// The same for a file on disk (mapped read-only); nullopt also when it cannot be mapped.
+// The same for a file on disk; nullopt also when it cannot be opened, or when it comes out
+// shorter than its headers claim or a read fails while it is read.
 std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path);
 
 // The data set read through libmatio only (the general path; tests compare both paths).
