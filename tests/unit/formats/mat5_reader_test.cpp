@@ -1,16 +1,21 @@
 #include "formats/mat5_reader.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <matio.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include "formats/mat_dataset.hpp"
 
@@ -164,6 +169,72 @@ TEST_F(Mat5Reader, DamagedImagesAreDeclinedOrReadWithinBounds) {
       for (const auto& g : r->keys()) EXPECT_FALSE(r->find(g)->empty());
     }
   }
+}
+
+// Files on disk shorter than their own headers claim are declined by the direct reader; loading
+// them reports an error or gives what libmatio makes of them.
+TEST_F(Mat5Reader, CutFilesOnDiskAreDeclined) {
+  Type_Data d;
+  d["A"].set("t", Type_Trace(std::vector<double>(50000, 1.5)));  // payload larger than one header read
+  d["A"].set("f", Type_Trace::logical({1, 0}));
+  d["B"].set("i", Type_Trace(std::vector<std::int64_t>{5, 6}));
+  mat_write_dataset(file("full.mat"), d);
+  const auto image = bytes(file("full.mat"));
+  ASSERT_TRUE(mat5_read_direct(file("full.mat")).has_value());
+  const fs::path cut = file("cut.mat");
+  for (const std::size_t n : {std::size_t{0}, std::size_t{100}, std::size_t{140}, std::size_t{300}, image.size() / 2,
+                              image.size() - 100, image.size() - 1}) {
+    fs::copy_file(file("full.mat"), cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, n);
+    EXPECT_FALSE(mat5_read_direct(cut).has_value()) << n;  // every cut falls inside the header or a variable
+    try {
+      (void)mat_read_dataset(cut);
+    } catch (const MatError&) {
+    }
+  }
+}
+
+// Another program cutting and rewriting the file while it is loaded (with a mapping this was a
+// SIGBUS): each load declines or gives the whole data set, never a part of it or a crash.
+TEST_F(Mat5Reader, FileShrinkingWhileReadIsDeclinedOrReadWhole) {
+  Type_Data d;
+  for (const char* g : {"A", "B", "C", "D"})
+    for (const char* t : {"x", "y", "z"}) d[g].set(t, Type_Trace(std::vector<double>(200000, 0.25)));
+  mat_write_dataset(file("big.mat"), d);
+  const auto image = bytes(file("big.mat"));
+  const auto want = mat5_read_direct(file("big.mat"));
+  ASSERT_TRUE(want.has_value());
+
+  const int fd = ::open(file("big.mat").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  std::atomic<bool> stop{false};
+  std::thread cutter([&] {
+    for (std::size_t k = 0; !stop; ++k) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500 * (k % 5)));  // let some loads finish
+      ASSERT_EQ(::ftruncate(fd, static_cast<off_t>((k % 7) * image.size() / 8)), 0);
+      std::size_t off = 0;  // put the same bytes back
+      while (off < image.size()) {
+        const ssize_t w = ::pwrite(fd, image.data() + off, image.size() - off, static_cast<off_t>(off));
+        ASSERT_GT(w, 0);
+        off += static_cast<std::size_t>(w);
+      }
+    }
+  });
+  int whole = 0, declined = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < end || whole + declined < 20) {
+    const auto r = mat5_read_direct(file("big.mat"));
+    if (r) {
+      ++whole;
+      expect_identical(*r, *want);
+    } else {
+      ++declined;
+    }
+  }
+  stop = true;
+  cutter.join();
+  ::close(fd);
+  std::printf("loads while the file changed: %d whole, %d declined\n", whole, declined);
 }
 
 }  // namespace
