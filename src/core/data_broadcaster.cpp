@@ -14,20 +14,24 @@ namespace mv {
 // ---- DataBuffer ----
 
 void DataBuffer::write(const std::string& source, std::shared_ptr<const Value> data, bool force_reflection) {
-  if (ignore_reflection && !force_reflection && source == thread_name) return;
+  if (enqueue(source, std::move(data), force_reflection)) wake();
+}
+
+bool DataBuffer::enqueue(const std::string& source, std::shared_ptr<const Value> data, bool force_reflection) {
+  if (ignore_reflection && !force_reflection && source == thread_name) return false;
   std::size_t qsize;
   {
     std::lock_guard lk(mu_);
     qsize = q_.size();
     if (qsize < capacity_) {
       q_.emplace_back(source, std::move(data));
-      cv_.notify_one();
       if (qsize == 0 && on_write_) on_write_();
-      return;
+      return true;
     }
   }
   Log(fmt::format("DataBuffer[{}] qsize={}: Buffer Full!! new data from thread_name_src={} value='{}'", thread_name,
                   qsize, source, repr(*data)));
+  return false;
 }
 
 void DataBuffer::set_on_write(std::function<void()> fn) {
@@ -141,6 +145,16 @@ void DataBroadcaster::publish(const std::string& source, const StateVector& sv, 
 }
 
 void DataBroadcaster::deliver(const std::string& source, std::shared_ptr<const Value> data, bool force_reflection) {
+  // Readers are woken once the hub's lock is released (no system call under it, and a woken
+  // reader that publishes at once does not block on it). The entries are queued under it, so
+  // delivery order stays global.
+  thread_local std::vector<std::shared_ptr<DataBuffer>> to_wake;
+  struct Wake {
+    ~Wake() {
+      for (auto& b : to_wake) b->wake();
+      to_wake.clear();
+    }
+  } wake_after_unlock;
   std::unique_lock lk(mu_, std::defer_lock);
   while (!lk.try_lock_for(std::chrono::seconds(1))) Log(prefix() + fmt::format("thread [{}] waiting for lock", source));
   if (!data->is_dict() || data->as_dict().empty()) return;  // a dictionary without keys goes to nobody
@@ -156,7 +170,7 @@ void DataBroadcaster::deliver(const std::string& source, std::shared_ptr<const V
       }
       if (!match) continue;
     }
-    s.buffer->write(source, data, force_reflection);
+    if (s.buffer->enqueue(source, data, force_reflection)) to_wake.push_back(s.buffer);
   }
 }
 

@@ -51,6 +51,11 @@ class DataBuffer {
   const bool ignore_reflection;
 
  private:
+  friend class DataBroadcaster;
+  // write() without waking the reader: true when an entry was queued (then call wake()).
+  bool enqueue(const std::string& source, std::shared_ptr<const Value> data, bool force_reflection);
+  void wake() { cv_.notify_one(); }
+
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::deque<Entry> q_;

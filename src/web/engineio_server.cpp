@@ -241,7 +241,7 @@ void EngineIoServer::on_ws_closed(const std::shared_ptr<EioSession>& s, WsSink* 
 void EngineIoServer::send(EioSession& s, EioPacket p) {
   if (s.state == EioSession::State::Closed) return;
   if (s.state == EioSession::State::WebSocket) {
-    s.ws->send(p);
+    s.ws->send(std::move(p));
     return;
   }
   s.outq.push_back(std::move(p));
@@ -267,7 +267,7 @@ void EngineIoServer::flush(EioSession& s) {
   if (s.outq.empty()) return;
   if (s.state == EioSession::State::WebSocket) {
     while (!s.outq.empty()) {
-      s.ws->send(s.outq.front());
+      s.ws->send(std::move(s.outq.front()));
       s.outq.pop_front();
     }
     return;

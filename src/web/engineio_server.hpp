@@ -23,7 +23,7 @@ namespace mv::web {
 class WsSink {
  public:
   virtual ~WsSink() = default;
-  virtual void send(const EioPacket& p) = 0;  // text frame, or binary frame for binary packets
+  virtual void send(EioPacket&& p) = 0;  // text frame, or binary frame for binary packets
   virtual void close() = 0;
 };
 

@@ -94,21 +94,30 @@ bool reconstruct(Value& v, std::vector<std::string>& atts, std::vector<bool>& us
 SioEncoded sio_encode(const SioPacket& p) {
   SioEncoded enc;
   SioType type = p.type;
-  std::optional<Value> data = p.data;
+  // The data is copied only when byte strings must be cut out of it.
+  const Value* data = p.data ? &*p.data : nullptr;
+  std::optional<Value> cut;
   if (data && has_bytes(*data)) {
     if (type == SioType::Event) type = SioType::BinaryEvent;
     if (type == SioType::Ack) type = SioType::BinaryAck;
-    deconstruct(*data, enc.attachments);
+    cut = *data;
+    deconstruct(*cut, enc.attachments);
+    data = &*cut;
   }
-  enc.header.push_back(static_cast<char>('0' + static_cast<int>(type)));
-  if (type == SioType::BinaryEvent || type == SioType::BinaryAck)
-    enc.header += fmt::format("{}-", enc.attachments.size());
+  std::string prefix(1, static_cast<char>('0' + static_cast<int>(type)));
+  if (type == SioType::BinaryEvent || type == SioType::BinaryAck) prefix += fmt::format("{}-", enc.attachments.size());
   if (p.nsp != "/" && !p.nsp.empty()) {
-    enc.header += p.nsp;
-    enc.header.push_back(',');
+    prefix += p.nsp;
+    prefix.push_back(',');
   }
-  if (p.ack_id) enc.header += std::to_string(*p.ack_id);
-  if (data) enc.header += json_dump(*data, kJsonCompact);
+  if (p.ack_id) prefix += std::to_string(*p.ack_id);
+  if (data) {
+    // The short prefix goes in front of the dump (usually within its spare capacity).
+    enc.header = json_dump(*data, kJsonCompact);
+    enc.header.insert(0, prefix);
+  } else {
+    enc.header = std::move(prefix);
+  }
   return enc;
 }
 

@@ -37,14 +37,14 @@ class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnec
     signal.expires_at(asio::steady_timer::time_point::max());
   }
 
-  void send(const EioPacket& p) override {
+  void send(EioPacket&& p) override {
     if (closed) return;
     queued_bytes += p.data.size() + 1;
     if (queued_bytes > kMaxQueuedBytes) {
       close();
       return;
     }
-    queue.push_back({p.binary, p.binary ? p.data : eio_encode_text(p)});
+    queue.push_back({p.binary ? '\0' : static_cast<char>('0' + static_cast<int>(p.type)), std::move(p.data)});
     signal.cancel();
   }
   void close() override {
@@ -59,8 +59,8 @@ class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnec
   // writes the closing handshake, after the last of these writes.
   asio::awaitable<void> writer() {
     auto self = this->shared_from_this();
-    std::vector<std::pair<bool, std::string>> batch;
-    std::vector<std::array<unsigned char, 10>> headers;
+    std::vector<Frame> batch;
+    std::vector<std::array<unsigned char, 11>> headers;
     std::vector<asio::const_buffer> buffers;
     while (true) {
       while (!queue.empty()) {
@@ -72,9 +72,13 @@ class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnec
         headers.resize(batch.size());
         buffers.clear();
         for (std::size_t i = 0; i < batch.size(); ++i) {
-          const auto& [binary, data] = batch[i];
+          const auto& [text_type, data] = batch[i];
           queued_bytes -= std::min(queued_bytes, data.size() + 1);
-          buffers.emplace_back(headers[i].data(), frame_header(headers[i], binary, data.size()));
+          // A text frame's payload is the packet type digit (kept after the frame header) and the data.
+          const bool binary = text_type == '\0';
+          std::size_t n = frame_header(headers[i], binary, data.size() + (binary ? 0 : 1));
+          if (!binary) headers[i][n++] = static_cast<unsigned char>(text_type);
+          buffers.emplace_back(headers[i].data(), n);
           buffers.emplace_back(data.data(), data.size());
         }
         boost::system::error_code ec;
@@ -94,7 +98,7 @@ class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnec
   }
 
   // The header of a whole unmasked frame (FIN set, text or binary); its length in bytes.
-  static std::size_t frame_header(std::array<unsigned char, 10>& h, bool binary, std::size_t n) {
+  static std::size_t frame_header(std::array<unsigned char, 11>& h, bool binary, std::size_t n) {
     h[0] = 0x80 | (binary ? 0x2 : 0x1);
     if (n < 126) {
       h[1] = static_cast<unsigned char>(n);
@@ -113,7 +117,9 @@ class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnec
 
   websocket::stream<Stream> ws;
   asio::steady_timer signal;
-  std::deque<std::pair<bool, std::string>> queue;
+  // A queued packet: Engine.IO type digit of a text packet ('\0' for binary) and its data.
+  using Frame = std::pair<char, std::string>;
+  std::deque<Frame> queue;
   std::size_t queued_bytes = 0;
   bool closed = false;
 };
@@ -149,11 +155,10 @@ asio::awaitable<void> run_websocket_session(Stream stream, http::request<http::e
   while (!conn->closed) {
     co_await conn->ws.async_read(buffer, asio::redirect_error(use_awaitable, ec));
     if (ec) break;
-    std::string data = beast::buffers_to_string(buffer.data());
+    const std::string_view data(static_cast<const char*>(buffer.data().data()), buffer.size());
+    std::optional<EioPacket> p = conn->ws.got_binary() ? eio_binary(data) : eio_parse_text(data);
     buffer.consume(buffer.size());
-    if (conn->ws.got_binary()) {
-      ctx->sio.engine().on_ws_packet(session, eio_binary(data));
-    } else if (auto p = eio_parse_text(data)) {
+    if (p) {
       ctx->sio.engine().on_ws_packet(session, std::move(*p));
     } else {
       ctx->log("websocket: bad Engine.IO packet, closing");
