@@ -41,7 +41,23 @@ Value without_secrets(Value v) {
 struct ThreadModule_WebServer::TxTask {
   bool stop = false;
   bool done = false;
+  std::shared_ptr<DataBuffer> inbox;  // set while the task is subscribed
 };
+
+void ThreadModule_WebServer::to_transmitter(const Value& data) {
+  // With nothing queued before it, a message is sent at once (same order, one copy and one
+  // task switch less); otherwise it queues behind the others.
+  if (tx_ && !tx_->stop && tx_->inbox && tx_->inbox->qsize() == 0) transmit_logged(data);
+  else web_clients_.publish(thread_name(), data);
+}
+
+void ThreadModule_WebServer::transmit_logged(const Value& data) {
+  try {
+    transmit(data);
+  } catch (const std::exception& ex) {
+    log(fmt::format("socketio_client_trans: error while sending: {}", ex.what()));
+  }
+}
 
 std::function<bool(const Value&)> ThreadModule_WebServer::accept_connect() {
   if (!opts_.get_bool("web_login")) return {};
@@ -210,6 +226,7 @@ Task<> ThreadModule_WebServer::transmitter(std::shared_ptr<TxTask> task, std::sh
     task->done = true;
     co_return;
   }
+  task->inbox = inbox;
   log("Start Transmitting data");
   // Sleeps at most 4 ms: a write into the empty inbox ends the wait at once.
   auto timer = std::make_shared<boost::asio::steady_timer>(io());
@@ -220,13 +237,7 @@ Task<> ThreadModule_WebServer::transmitter(std::shared_ptr<TxTask> task, std::sh
   });
   std::int64_t last_status = mono_ms();
   while (!task->stop) {
-    for (auto e = inbox->read2(); e.second; e = inbox->read2()) {
-      try {
-        transmit(*e.second);
-      } catch (const std::exception& ex) {
-        log(fmt::format("socketio_client_trans: error while sending: {}", ex.what()));
-      }
-    }
+    for (auto e = inbox->read2(); e.second; e = inbox->read2()) transmit_logged(*e.second);
     if (mono_ms() - last_status >= 1000) {
       last_status = mono_ms();
       Value status = web_clients_.debug_getStatusDict();
@@ -238,6 +249,7 @@ Task<> ThreadModule_WebServer::transmitter(std::shared_ptr<TxTask> task, std::sh
     co_await timer->async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
   }
   inbox->set_on_write(nullptr);
+  task->inbox.reset();
   web_clients_.unsubscribe("socketio_client_trans");
   log("finished");
   task->done = true;

@@ -107,7 +107,7 @@ Task<> ThreadModule_WebServer::period() {
 }
 
 Task<> ThreadModule_WebServer::onDataIn(const Value& data) {
-  web_clients_.publish(thread_name(), data);  // to the transmitter
+  to_transmitter(data);
   co_return;
 }
 

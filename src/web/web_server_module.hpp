@@ -55,6 +55,9 @@ class ThreadModule_WebServer : public ThreadModule_AsyncBase {
   Task<> transmitter(std::shared_ptr<TxTask> task, std::shared_ptr<TxTask> previous);
   Task<> join_transmitter(std::shared_ptr<TxTask> task);
   void transmit(const Value& data);
+  void transmit_logged(const Value& data);
+  // Hands what the module receives to the transmitter.
+  void to_transmitter(const Value& data);
 
   // ---- routes (web_routes.cpp) ----
   Task<web::HttpResponse> route(const web::HttpRequest& req);
