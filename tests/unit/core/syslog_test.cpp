@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <regex>
+#include <thread>
+
+#include <unistd.h>
 
 #include "core/performance_timer.hpp"
 #include "core/syslog.hpp"
@@ -65,6 +70,43 @@ TEST(SystemLogger, LayoutColourAndLevels) {
   syslogger().flush();
   EXPECT_NE(test::read_file(cap.console).find("Failed to create filelogger with file /nonexistent-folder/x/y.log"),
             std::string::npos);
+}
+
+TEST(SystemLogger, PendingLinesAreWritten) {
+  test::TempDir dir;
+  // A fatal signal writes the pending lines before the program dies. The child runs this test
+  // anew, so it names the file after its parent.
+  auto crash_log = [](pid_t parent) {
+    return std::filesystem::temp_directory_path() / ("mv_syslog_crash_" + std::to_string(parent) + ".log");
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the logger's flusher is a thread
+  EXPECT_DEATH(
+      {
+        syslogger().setLogfile(crash_log(::getppid()));
+        Log("line before the crash");
+        std::abort();
+      },
+      "");
+  EXPECT_NE(test::read_file(crash_log(::getpid())).find("line before the crash"), std::string::npos);
+  std::filesystem::remove(crash_log(::getpid()));
+
+  // Without a flush: a warning is in the file at once (with the line before it), an info line
+  // after the flush interval.
+  const auto path = dir.path / "c.log";
+  syslogger().setLogfile(path);
+  Log("info first");
+  LogW("a warning");
+  const std::string now = test::read_file(path);
+  EXPECT_LT(now.find("info first"), now.find("a warning")) << now;
+  EXPECT_NE(now.find("a warning"), std::string::npos) << now;
+  Log("an info line");
+  bool seen = false;
+  for (int i = 0; i < 100 && !seen; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    seen = test::read_file(path).find("an info line") != std::string::npos;
+  }
+  EXPECT_TRUE(seen);
+  syslogger().setLogfile({});
 }
 
 TEST(PerformanceTimer, ReportUnitsAndTotal) {
