@@ -134,7 +134,6 @@ class Elements {
     out.resize(e.size);
     return src_.read(e.off, out.data(), out.size());
   }
-  Source& source() { return src_; }
 
  private:
   Source& src_;
@@ -150,6 +149,7 @@ struct MatrixHead {
 
 // A C string of at most bytes.size() characters (the format pads names with NUL).
 std::string c_string(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return {};  // no pointer to hand to strnlen
   const auto* p = reinterpret_cast<const char*>(bytes.data());
   return std::string(p, ::strnlen(p, bytes.size()));
 }
