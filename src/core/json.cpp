@@ -1,6 +1,7 @@
 #include "core/json.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -75,11 +76,16 @@ class ValueSax : public nlohmann::json_sax<nlohmann::json> {
   std::string key_;
 };
 
+// Appends `s` as a JSON string: runs of characters that need no escape go in with one append.
 void dump_string(std::string& out, std::string_view s, bool ensure_ascii) {
   static const char* hex = "0123456789abcdef";
+  out.reserve(out.size() + s.size() + 2);
   out += '"';
+  std::size_t run = 0;  // start of the pending plain run
   for (std::size_t i = 0; i < s.size(); ++i) {
     auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\' && (c < 0x80 || !ensure_ascii)) continue;
+    out.append(s.data() + run, i - run);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -93,16 +99,15 @@ void dump_string(std::string& out, std::string_view s, bool ensure_ascii) {
           out += "\\u00";
           out += hex[c >> 4];
           out += hex[c & 15];
-        } else if (c >= 0x80 && ensure_ascii) {
+        } else {
           // Decode one UTF-8 sequence and write it as \u escapes (surrogate pair above U+FFFF).
           std::uint32_t cp = 0;
           int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
           cp = c & (0x3F >> extra);
           for (int k = 0; k < extra && i + 1 < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
           auto esc = [&](std::uint32_t u) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", u);
-            out += b;
+            char b[6] = {'\\', 'u', hex[(u >> 12) & 15], hex[(u >> 8) & 15], hex[(u >> 4) & 15], hex[u & 15]};
+            out.append(b, sizeof b);
           };
           if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -111,20 +116,73 @@ void dump_string(std::string& out, std::string_view s, bool ensure_ascii) {
           } else {
             esc(cp);
           }
-        } else {
-          out += static_cast<char>(c);
         }
     }
+    run = i + 1;
   }
+  out.append(s.data() + run, s.size() - run);
   out += '"';
 }
 
+void dump_int(std::string& out, std::int64_t i) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, i);
+  out.append(buf, res.ptr);
+}
+
+// The same text as format_double for finite values (shortest round-trip digits, laid out like a
+// float's repr), built in a stack buffer.
 void dump_number(std::string& out, double d) {
   if (!std::isfinite(d)) {
     out += "null";
     return;
   }
-  out += format_double(d);
+  if (d == 0.0) {
+    out += std::signbit(d) ? "-0.0" : "0.0";
+    return;
+  }
+  char sci[32];
+  auto res = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
+  const char* p = sci;
+  const char* end = res.ptr;
+  if (*p == '-') {
+    out += '-';
+    ++p;
+  }
+  const char* e = std::find(p, end, 'e');
+  char digits[24];
+  std::size_t nd = 0;
+  for (const char* q = p; q != e; ++q)
+    if (*q != '.') digits[nd++] = *q;
+  int exp = 0;
+  std::from_chars(e + 1 + (e[1] == '+'), end, exp);
+  if (exp < -4 || exp >= 16) {
+    out += digits[0];
+    if (nd > 1) {
+      out += '.';
+      out.append(digits + 1, nd - 1);
+    }
+    const int a = exp < 0 ? -exp : exp;
+    out += 'e';
+    out += exp < 0 ? '-' : '+';
+    if (a < 10) out += '0';
+    dump_int(out, a);
+  } else if (exp < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exp - 1), '0');
+    out.append(digits, nd);
+  } else {
+    auto int_len = static_cast<std::size_t>(exp + 1);
+    if (nd <= int_len) {
+      out.append(digits, nd);
+      out.append(int_len - nd, '0');
+      out += ".0";
+    } else {
+      out.append(digits, int_len);
+      out += '.';
+      out.append(digits + int_len, nd - int_len);
+    }
+  }
 }
 
 void newline(std::string& out, const JsonStyle& st, int level) {
@@ -139,7 +197,7 @@ void dump_into(std::string& out, const Value& v, const JsonStyle& st, int level)
   switch (v.kind()) {
     case Value::Kind::Null: out += "null"; break;
     case Value::Kind::Bool: out += v.as_bool() ? "true" : "false"; break;
-    case Value::Kind::Int: out += std::to_string(v.as_int()); break;
+    case Value::Kind::Int: dump_int(out, v.as_int()); break;
     case Value::Kind::Double: dump_number(out, v.as_double()); break;
     case Value::Kind::String: dump_string(out, v.as_string(), st.ensure_ascii); break;
     case Value::Kind::Bytes: {
@@ -164,7 +222,7 @@ void dump_into(std::string& out, const Value& v, const JsonStyle& st, int level)
           const NumArray& a = v.as_array();
           bool integral = a.type != ElemType::F64 && a.type != ElemType::F32;
           if (a.type == ElemType::Bool) out += a.at(i) != 0 ? "true" : "false";
-          else if (integral) out += std::to_string(static_cast<std::int64_t>(a.at(i)));
+          else if (integral) dump_int(out, static_cast<std::int64_t>(a.at(i)));
           else dump_number(out, a.at(i));
         }
       }
@@ -178,20 +236,24 @@ void dump_into(std::string& out, const Value& v, const JsonStyle& st, int level)
         out += "{}";
         break;
       }
-      std::vector<const Dict::Entry*> entries;
-      entries.reserve(d.size());
-      for (const auto& e : d) entries.push_back(&e);
-      if (st.sort_keys)
-        std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
       out += '{';
       bool first = true;
-      for (const auto* e : entries) {
+      auto entry = [&](const Dict::Entry& e) {
         if (!first) out += item_sep;
         first = false;
         newline(out, st, level + 1);
-        dump_string(out, e->first, st.ensure_ascii);
+        dump_string(out, e.first, st.ensure_ascii);
         out += key_sep;
-        dump_into(out, e->second, st, level + 1);
+        dump_into(out, e.second, st, level + 1);
+      };
+      if (st.sort_keys) {
+        std::vector<const Dict::Entry*> entries;
+        entries.reserve(d.size());
+        for (const auto& e : d) entries.push_back(&e);
+        std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        for (const auto* e : entries) entry(*e);
+      } else {
+        for (const auto& e : d) entry(e);
       }
       newline(out, st, level);
       out += '}';
@@ -211,9 +273,12 @@ Value json_parse(std::string_view text) {
 
 std::string json_dump(const Value& v, const JsonStyle& style) {
   std::string out;
+  out.reserve(128);
   dump_into(out, v, style, 0);
   return out;
 }
+
+void json_dump_append(std::string& out, const Value& v, const JsonStyle& style) { dump_into(out, v, style, 0); }
 
 std::string json_dump_file_form(const Value& v) {
   return json_dump(v, JsonStyle{4, true, false});

@@ -30,6 +30,8 @@ inline constexpr JsonStyle kJsonCompact{-1, false, false, true};
 // Serialises a value. NaN and infinities become null; numeric arrays become lists of numbers;
 // bytes become "BASE64B" + Base64 text.
 std::string json_dump(const Value& v, const JsonStyle& style = {});
+// Same, appended to `out` (for a caller that puts a prefix in front).
+void json_dump_append(std::string& out, const Value& v, const JsonStyle& style = {});
 
 // The program's file form: UTF-8, 4-blank indent, keys sorted, non-ASCII unescaped.
 std::string json_dump_file_form(const Value& v);

@@ -111,12 +111,10 @@ SioEncoded sio_encode(const SioPacket& p) {
     prefix.push_back(',');
   }
   if (p.ack_id) prefix += std::to_string(*p.ack_id);
+  enc.header = std::move(prefix);
   if (data) {
-    // The short prefix goes in front of the dump (usually within its spare capacity).
-    enc.header = json_dump(*data, kJsonCompact);
-    enc.header.insert(0, prefix);
-  } else {
-    enc.header = std::move(prefix);
+    enc.header.reserve(128);
+    json_dump_append(enc.header, *data, kJsonCompact);
   }
   return enc;
 }
