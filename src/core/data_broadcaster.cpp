@@ -13,6 +13,25 @@ namespace mv {
 
 // ---- DataBuffer ----
 
+namespace {
+
+// Readers to wake when the thread's outermost WakeBatch ends.
+struct PendingWakes {
+  int depth = 0;
+  std::vector<std::shared_ptr<DataBuffer>> buffers;
+};
+thread_local PendingWakes t_wakes;
+
+}  // namespace
+
+DataBroadcaster::WakeBatch::WakeBatch() { ++t_wakes.depth; }
+
+DataBroadcaster::WakeBatch::~WakeBatch() {
+  if (--t_wakes.depth > 0) return;
+  for (auto& b : t_wakes.buffers) b->wake();
+  t_wakes.buffers.clear();
+}
+
 void DataBuffer::write(const std::string& source, std::shared_ptr<const Value> data, bool force_reflection) {
   if (enqueue(source, std::move(data), force_reflection)) wake();
 }
@@ -25,7 +44,8 @@ bool DataBuffer::enqueue(const std::string& source, std::shared_ptr<const Value>
     qsize = q_.size();
     if (qsize < capacity_) {
       q_.emplace_back(source, std::move(data));
-      if (qsize == 0 && on_write_) on_write_();
+      if (qsize > 0) return false;
+      if (on_write_) on_write_();
       return true;
     }
   }
@@ -146,15 +166,9 @@ void DataBroadcaster::publish(const std::string& source, const StateVector& sv, 
 
 void DataBroadcaster::deliver(const std::string& source, std::shared_ptr<const Value> data, bool force_reflection) {
   // Readers are woken once the hub's lock is released (no system call under it, and a woken
-  // reader that publishes at once does not block on it). The entries are queued under it, so
-  // delivery order stays global.
-  thread_local std::vector<std::shared_ptr<DataBuffer>> to_wake;
-  struct Wake {
-    ~Wake() {
-      for (auto& b : to_wake) b->wake();
-      to_wake.clear();
-    }
-  } wake_after_unlock;
+  // reader that publishes at once does not block on it), or later when the thread batches its
+  // wake-ups. The entries are queued under it, so delivery order stays global.
+  WakeBatch wake_after_unlock;
   std::unique_lock lk(mu_, std::defer_lock);
   while (!lk.try_lock_for(std::chrono::seconds(1))) Log(prefix() + fmt::format("thread [{}] waiting for lock", source));
   if (!data->is_dict() || data->as_dict().empty()) return;  // a dictionary without keys goes to nobody
@@ -170,7 +184,9 @@ void DataBroadcaster::deliver(const std::string& source, std::shared_ptr<const V
       }
       if (!match) continue;
     }
-    if (s.buffer->enqueue(source, data, force_reflection)) to_wake.push_back(s.buffer);
+    if (s.buffer->enqueue(source, data, force_reflection) &&
+        std::find(t_wakes.buffers.begin(), t_wakes.buffers.end(), s.buffer) == t_wakes.buffers.end())
+      t_wakes.buffers.push_back(s.buffer);
   }
 }
 

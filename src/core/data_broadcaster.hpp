@@ -52,7 +52,8 @@ class DataBuffer {
 
  private:
   friend class DataBroadcaster;
-  // write() without waking the reader: true when an entry was queued (then call wake()).
+  // write() without waking the reader: true when the entry went into an empty buffer (then call
+  // wake(); a reader waits only on an empty buffer, so later entries need no wake-up).
   bool enqueue(const std::string& source, std::shared_ptr<const Value> data, bool force_reflection);
   void wake() { cv_.notify_one(); }
 
@@ -76,6 +77,17 @@ class DataBroadcaster {
   void set_rx_filter(const std::string& name, std::vector<std::string> rx_filter);
   bool is_subscribed(const std::string& name) const;
   void unsubscribe(const std::string& name);
+
+  // While one lives on a thread, the readers woken by that thread's publications are woken once
+  // each when the outermost one ends, instead of at every publication: a burst of publications
+  // costs a waiting reader one wake-up. Keep one only around work that does not wait for a reader.
+  class WakeBatch {
+   public:
+    WakeBatch();
+    ~WakeBatch();
+    WakeBatch(const WakeBatch&) = delete;
+    WakeBatch& operator=(const WakeBatch&) = delete;
+  };
 
   // Publishes a copy of `data` to every matching subscriber.
   void publish(const std::string& source, const Value& data, bool force_reflection = false);

@@ -169,7 +169,16 @@ void ThreadModule_AsyncBase::run() {
   if (!subscribe()) return;
   log("run start");
   asio::co_spawn(io_, main_task(), [](std::exception_ptr) {});
-  io_.run();
+  // Handlers that are ready together run as one batch (at most kBatch): the readers their
+  // publications wake are woken once, after it, so a burst of client commands costs the module
+  // serving them one wake-up instead of one each. Nothing is pending while run_one blocks.
+  constexpr int kBatch = 64;
+  for (;;) {
+    DataBroadcaster::WakeBatch batch;
+    if (io_.run_one() == 0) break;
+    for (int i = 1; i < kBatch && io_.poll_one() > 0; ++i) {
+    }
+  }
   unsubscribe();
   log("finished");
 }
