@@ -16,6 +16,8 @@ class ValueSax : public nlohmann::json_sax<nlohmann::json> {
  public:
   Value result;
 
+  ValueSax() { stack_.reserve(16); }
+
   bool null() override { return put(Value()); }
   bool boolean(bool b) override { return put(Value(b)); }
   bool number_integer(number_integer_t i) override { return put(Value(static_cast<std::int64_t>(i))); }

@@ -269,23 +269,29 @@ void ThreadModule_WebServer::transmit(const Value& data) {
     return;
   }
   // Filter under the lock, send after it.
-  std::vector<std::pair<std::string, Value>> out;
-  {
-    std::lock_guard lk(registry_.mu);
-    auto filtered = [&data](const WebClient_Struct& c) {
-      auto f = c.FilterTX->filter_data(data);
-      return f ? std::move(*f) : Value(Dict{});
-    };
-    if (!client.empty()) {
+  auto filtered = [&data](const WebClient_Struct& c) {
+    auto f = c.FilterTX->filter_data(data);
+    return f ? std::move(*f) : Value(Dict{});
+  };
+  if (!client.empty()) {
+    Value msg;
+    {
+      std::lock_guard lk(registry_.mu);
       auto it = registry_.clients.find(client);
       if (it == registry_.clients.end()) {
         log(fmt::format("Client ID unknown: {}", client));
         return;
       }
-      out.emplace_back(client, filtered(it->second));
-    } else {
-      for (const auto& [id, c] : registry_.clients) out.emplace_back(id, filtered(c));
+      msg = filtered(it->second);
     }
+    sio_->emit_one(client, "data", std::move(msg));
+    return;
+  }
+  std::vector<std::pair<std::string, Value>> out;
+  {
+    std::lock_guard lk(registry_.mu);
+    out.reserve(registry_.clients.size());
+    for (const auto& [id, c] : registry_.clients) out.emplace_back(id, filtered(c));
   }
   for (auto& [id, msg] : out) sio_->emit_one(id, "data", std::move(msg));
 }
