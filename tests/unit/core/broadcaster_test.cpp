@@ -146,3 +146,32 @@ TEST(StateVector, PublishAsPlainMapping) {
   db.publish("src", sv);
   EXPECT_EQ(*sub->read(), Value(Dict{{"state", Dict{{"k", 1}}}}));
 }
+
+// Publications inside a wake batch (nested too) reach a waiting reader, which is woken when the
+// outermost batch ends: a lost wake-up would leave it waiting its whole 10 s.
+TEST(DataBroadcaster, WakeBatchWakesWaitingReaderAtItsEnd) {
+  DataBroadcaster db;
+  auto sub = db.subscribe("sub");
+  std::atomic<bool> waiting{false};
+  std::vector<std::int64_t> got;
+  std::thread reader([&] {
+    waiting = true;
+    while (got.size() < 3 && sub->wait_for(10000))
+      while (auto v = sub->read()) got.push_back(v->get_int("i"));
+  });
+  while (!waiting) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the reader is inside wait_for
+  const auto t0 = std::chrono::steady_clock::now();
+  {
+    DataBroadcaster::WakeBatch outer;
+    db.publish("src", Dict{{"i", 0}});
+    {
+      DataBroadcaster::WakeBatch inner;
+      db.publish("src", Dict{{"i", 1}});
+    }
+    db.publish("src", Dict{{"i", 2}});
+  }
+  reader.join();
+  EXPECT_EQ(got, (std::vector<std::int64_t>{0, 1, 2}));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+}
