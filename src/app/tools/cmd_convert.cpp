@@ -1,6 +1,5 @@
 // morvane-tool convert ROOT DATE LOGNUM... [--dbc-dir DIR]: converts the raw log of each
 // number (LOGnn.qdl, else LOGnn.TXT) into LOGnn.mat with its side files.
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -15,13 +14,6 @@
 namespace mv::tool {
 
 namespace {
-
-std::int64_t parse_lognum(const std::string& s) {
-  std::int64_t v = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || v < 0) throw std::runtime_error(fmt::format("not a log number: '{}'", s));
-  return v;
-}
 
 std::filesystem::path raw_path(const std::string& root, const std::string& date, std::int64_t lognum) {
   std::filesystem::path p = mv::store::getLogRAW_Path(date, lognum, root);

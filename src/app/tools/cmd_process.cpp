@@ -1,6 +1,5 @@
 // morvane-tool process ROOT DATE LOGNUM... [--config NAME]: processes the converted log of each
 // number (LOGnn.mat) into LOGnn/LOGnn_out.mat with process_param.json and Process_Log.json.
-#include <charconv>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -14,13 +13,6 @@
 namespace mv::tool {
 
 namespace {
-
-std::int64_t parse_lognum(const std::string& s) {
-  std::int64_t v = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || v < 0) throw std::runtime_error(fmt::format("not a log number: '{}'", s));
-  return v;
-}
 
 int run_process(const std::vector<std::string>& args) {
   std::vector<std::string> words;

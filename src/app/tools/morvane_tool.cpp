@@ -1,8 +1,12 @@
 // morvane-tool: batch command line for users and scripts.
+#include <charconv>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "app/tools/tool_registry.hpp"
 #include "core/syslog.hpp"
@@ -22,6 +26,13 @@ int print_help() {
   return 0;
 }
 }  // namespace
+
+std::int64_t parse_lognum(const std::string& s) {
+  std::int64_t v = 0;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v < 0) throw std::runtime_error(fmt::format("not a log number: '{}'", s));
+  return v;
+}
 
 bool register_command(Command c) {
   registry().push_back(std::move(c));

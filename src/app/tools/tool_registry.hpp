@@ -1,6 +1,7 @@
 // Subcommands of morvane-tool. Each tools/cmd_*.cpp registers one with a static initialiser.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,5 +19,8 @@ struct Command {
 
 bool register_command(Command c);
 const std::vector<Command>& commands();
+
+// A log number given on the command line (a whole number >= 0); throws with a one-line message.
+std::int64_t parse_lognum(const std::string& s);
 
 }  // namespace mv::tool
