@@ -24,28 +24,17 @@ std::filesystem::path raw_path(const std::string& root, const std::string& date,
 }
 
 int run_convert(const std::vector<std::string>& args) {
-  std::vector<std::string> words;
+  const LogCommandArgs a = parse_log_command(args, {"dbc-dir"}, "convert ROOT DATE LOGNUM... [--dbc-dir DIR]");
   mv::convert::ReadLogfileOptions opt;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--dbc-dir") {
-      if (i + 1 >= args.size()) throw std::runtime_error("--dbc-dir needs a folder");
-      opt.dbc_folder = args[++i];
-    } else {
-      words.push_back(args[i]);
-    }
-  }
-  if (words.size() < 3) throw std::runtime_error("usage: convert ROOT DATE LOGNUM... [--dbc-dir DIR]");
-  const std::string& root = words[0];
-  const std::string date(mv::store::checked_component(words[1], "date string"));
-  if (opt.dbc_folder.empty()) {  // the generator's layout: the DBC folder beside the logfiles root
-    const auto beside = std::filesystem::path(root).parent_path() / "dbc";
+  if (a.options.contains("dbc-dir")) {
+    opt.dbc_folder = a.options.at("dbc-dir");
+  } else {  // the generator's layout: the DBC folder beside the logfiles root
+    const auto beside = std::filesystem::path(a.root).parent_path() / "dbc";
     if (std::filesystem::is_directory(beside)) opt.dbc_folder = beside.string();
   }
-  std::vector<std::int64_t> nums;
-  for (std::size_t i = 2; i < words.size(); ++i) nums.push_back(parse_lognum(words[i]));
   mv::syslogger().setLevel(mv::LogLevel::Warning);
-  for (std::int64_t n : nums) {
-    const auto path = raw_path(root, date, n);
+  for (std::int64_t n : a.lognums) {
+    const auto path = raw_path(a.root, a.date, n);
     if (!mv::convert::ReadLogfile(path, {}, opt)) throw std::runtime_error(fmt::format("conversion of {} failed", path.string()));
   }
   return 0;

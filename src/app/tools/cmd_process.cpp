@@ -15,31 +15,18 @@ namespace mv::tool {
 namespace {
 
 int run_process(const std::vector<std::string>& args) {
-  std::vector<std::string> words;
-  std::string config = "default";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--config") {
-      if (i + 1 >= args.size()) throw std::runtime_error("--config needs a name");
-      config = args[++i];
-    } else {
-      words.push_back(args[i]);
-    }
-  }
+  const LogCommandArgs a = parse_log_command(args, {"config"}, "process ROOT DATE LOGNUM... [--config NAME]");
+  const std::string config = a.options.contains("config") ? a.options.at("config") : "default";
   const processing::StepList* steps = processing::process_config_byName(config);
   if (!steps)
     throw std::runtime_error(
         fmt::format("unknown configuration '{}' (basic, default, develop, drive, master_nav)", config));
-  if (words.size() < 3) throw std::runtime_error("usage: process ROOT DATE LOGNUM... [--config NAME]");
-  const std::string& root = words[0];
-  const std::string date(store::checked_component(words[1], "date string"));
-  std::vector<std::int64_t> nums;
-  for (std::size_t i = 2; i < words.size(); ++i) nums.push_back(parse_lognum(words[i]));
   syslogger().setLevel(LogLevel::Warning);
-  const auto results = processing::Process_DateNum(date, nums, *steps, {}, root);
-  for (std::size_t i = 0; i < nums.size(); ++i)
+  const auto results = processing::Process_DateNum(a.date, a.lognums, *steps, {}, a.root);
+  for (std::size_t i = 0; i < a.lognums.size(); ++i)
     if (!results[i])
       throw std::runtime_error(
-          fmt::format("no loadable converted log {} in {}", nums[i], store::getLogfilefolder(date, root)));
+          fmt::format("no loadable converted log {} in {}", a.lognums[i], store::getLogfilefolder(a.date, a.root)));
   return 0;
 }
 

@@ -1,4 +1,5 @@
 // morvane-tool: batch command line for users and scripts.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 
 #include "app/tools/tool_registry.hpp"
 #include "core/syslog.hpp"
+#include "store/logfile_layout.hpp"
 
 namespace mv::tool {
 
@@ -27,11 +29,33 @@ int print_help() {
 }
 }  // namespace
 
+namespace {
 std::int64_t parse_lognum(const std::string& s) {
   std::int64_t v = 0;
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size() || v < 0) throw std::runtime_error(fmt::format("not a log number: '{}'", s));
   return v;
+}
+}  // namespace
+
+LogCommandArgs parse_log_command(const std::vector<std::string>& args, const std::vector<std::string>& option_names,
+                                 const std::string& usage) {
+  LogCommandArgs out;
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() > 2 && a.starts_with("--") && std::find(option_names.begin(), option_names.end(), a.substr(2)) != option_names.end()) {
+      if (i + 1 >= args.size()) throw std::runtime_error(fmt::format("{} needs a value", a));
+      out.options[a.substr(2)] = args[++i];
+    } else {
+      words.push_back(a);
+    }
+  }
+  if (words.size() < 3) throw std::runtime_error("usage: " + usage);
+  out.root = words[0];
+  out.date = store::checked_component(words[1], "date string");
+  for (std::size_t i = 2; i < words.size(); ++i) out.lognums.push_back(parse_lognum(words[i]));
+  return out;
 }
 
 bool register_command(Command c) {

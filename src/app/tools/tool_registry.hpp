@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,16 @@ struct Command {
 bool register_command(Command c);
 const std::vector<Command>& commands();
 
-// A log number given on the command line (a whole number >= 0); throws with a one-line message.
-std::int64_t parse_lognum(const std::string& s);
+// The words of a "ROOT DATE LOGNUM... [--name value]..." subcommand: the date string is checked
+// as a folder name, log numbers are whole numbers >= 0, options may stand anywhere. Throws a
+// one-line message (with `usage` when words are missing).
+struct LogCommandArgs {
+  std::string root;
+  std::string date;
+  std::vector<std::int64_t> lognums;
+  std::map<std::string, std::string> options;  // given options without their "--"
+};
+LogCommandArgs parse_log_command(const std::vector<std::string>& args, const std::vector<std::string>& option_names,
+                                 const std::string& usage);
 
 }  // namespace mv::tool
