@@ -16,10 +16,6 @@ std::vector<double>& gps_f64(Type_Group& g, std::string_view name) {
   return t->f64();
 }
 
-std::vector<double>& gps_store(Type_Group& g, std::string_view name, std::vector<double> values) {
-  return g.set(name, Type_Trace(std::move(values))).f64();
-}
-
 bool gps_has_traces(const Type_Group* g, std::initializer_list<std::string_view> traces) {
   if (!g) return false;
   for (auto t : traces)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/trace_access.hpp"
 #include "data/trace_smooth.hpp"
 #include "data/type_data.hpp"
 
@@ -16,8 +17,6 @@ namespace mv::processing {
 // The trace as a double array; a trace stored in another form is converted in place first.
 // A missing trace is a precondition failure (DataError).
 std::vector<double>& gps_f64(data::Type_Group& g, std::string_view name);
-// A new double trace (replacing one of that name).
-std::vector<double>& gps_store(data::Type_Group& g, std::string_view name, std::vector<double> values);
 // True when the group exists and holds every listed trace.
 bool gps_has_traces(const data::Type_Group* g, std::initializer_list<std::string_view> traces);
 // Removes the rows whose flag is 0 from every trace of the group.

@@ -62,7 +62,9 @@ std::optional<Origin> origin_from_meta(const store::Type_Meta& meta) {
 // Dynamics group accessors (looked up anew: storing traces may move the group's entries).
 Type_Group& dyn(Type_Data& Data) { return *Data.find(DYN); }
 std::vector<double> copy_of(Type_Data& Data, std::string_view trace) { return gps_f64(dyn(Data), trace); }
-void store(Type_Data& Data, std::string_view trace, std::vector<double> v) { gps_store(dyn(Data), trace, std::move(v)); }
+void store(Type_Data& Data, std::string_view trace, std::vector<double> v) {
+  data::store_trace(dyn(Data), trace, std::move(v));
+}
 std::vector<double> derive(Type_Data& Data, std::string_view trace) {
   Type_Group& g = dyn(Data);
   return geo::derivative(gps_f64(g, data::TRACE_TIME), gps_f64(g, trace));

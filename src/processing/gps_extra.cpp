@@ -82,12 +82,12 @@ bool Process_GPS_Split_Speed(Type_Data& Data) {
     vn[i] = v[i] * std::cos(h[i]);
     vw[i] = v[i] * std::sin(h[i]);
   }
-  gps_store(g, data::TRACE_ACCEL_Y, geo::derivative(t, vn));
-  gps_store(g, data::TRACE_ACCEL_X, geo::derivative(t, vw));
-  gps_store(g, data::TRACE_POSI_Y, geo::integrate(t, vn));
-  gps_store(g, data::TRACE_POSI_X, geo::integrate(t, vw));
-  gps_store(g, data::TRACE_VEL_N, std::move(vn));
-  gps_store(g, data::TRACE_VEL_W, std::move(vw));
+  data::store_trace(g, data::TRACE_ACCEL_Y, geo::derivative(t, vn));
+  data::store_trace(g, data::TRACE_ACCEL_X, geo::derivative(t, vw));
+  data::store_trace(g, data::TRACE_POSI_Y, geo::integrate(t, vn));
+  data::store_trace(g, data::TRACE_POSI_X, geo::integrate(t, vw));
+  data::store_trace(g, data::TRACE_VEL_N, std::move(vn));
+  data::store_trace(g, data::TRACE_VEL_W, std::move(vw));
   return true;
 }
 
@@ -108,7 +108,7 @@ bool Process_BaroCorrection_RunParam(Type_Data& Data, double offset, double k_sp
   std::vector<double> corr = gps_f64(*g, data::TRACE_ALTITUDE_BARO);
   const auto& v = gps_f64(*g, data::TRACE_VELOCITY);
   for (std::size_t i = 0; i < corr.size() && i < v.size(); ++i) corr[i] += offset - k_speed * v[i];
-  gps_store(*g, TRACE_BARO_CORRECTED, std::move(corr));
+  data::store_trace(*g, TRACE_BARO_CORRECTED, std::move(corr));
   return true;
 }
 

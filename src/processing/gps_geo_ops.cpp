@@ -1,6 +1,7 @@
 #include "processing/gps_geo_ops.hpp"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "data/channel_groups.hpp"
@@ -16,6 +17,18 @@ namespace mv::processing {
 
 using data::Type_Data;
 using data::Type_Group;
+
+namespace {
+
+// The group, after checking it holds every listed trace (DataError naming op otherwise).
+Type_Group& group_with_traces(Type_Data& Data, std::string_view GROUP, std::initializer_list<std::string_view> traces,
+                              std::string_view op) {
+  Type_Group& g = data::group_or_throw(Data, GROUP, op);
+  for (std::string_view name : traces) data::trace_or_throw(g, GROUP, name, op);
+  return g;
+}
+
+}  // namespace
 
 std::vector<double> geo_cumulative_distance(std::span<const double> lat, std::span<const double> lon) {
   const std::size_t n = std::min(lat.size(), lon.size());
@@ -42,21 +55,18 @@ std::vector<double> geo_heading_from_positions(std::span<const double> lat, std:
 
 void Trace_CreateDistanceFromGeoPosi(Type_Data& Data, std::string_view GROUP, std::string_view LAT,
                                      std::string_view LON, std::string_view DISTANCE) {
-  Type_Group& g = data::group_or_throw(Data, GROUP, "Trace_CreateDistanceFromGeoPosi");
-  data::trace_or_throw(g, GROUP, LAT, "Trace_CreateDistanceFromGeoPosi");
-  data::trace_or_throw(g, GROUP, LON, "Trace_CreateDistanceFromGeoPosi");
+  Type_Group& g = group_with_traces(Data, GROUP, {LAT, LON}, "Trace_CreateDistanceFromGeoPosi");
   std::vector<double> d = geo_cumulative_distance(gps_f64(g, LAT), gps_f64(g, LON));
-  gps_store(g, DISTANCE, std::move(d));
+  data::store_trace(g, DISTANCE, std::move(d));
 }
 
 void Group_GeoLocation_CreateSpeedTrace(Type_Data& Data, std::string_view GROUP, std::string_view LAT,
                                         std::string_view LON, std::string_view VELOCITY, std::string_view TIME) {
-  Type_Group& g = data::group_or_throw(Data, GROUP, "Group_GeoLocation_CreateSpeedTrace");
-  for (std::string_view name : {LAT, LON, TIME}) data::trace_or_throw(g, GROUP, name, "Group_GeoLocation_CreateSpeedTrace");
+  Type_Group& g = group_with_traces(Data, GROUP, {LAT, LON, TIME}, "Group_GeoLocation_CreateSpeedTrace");
   const std::vector<double> dist = geo_cumulative_distance(gps_f64(g, LAT), gps_f64(g, LON));
   std::vector<double> v = geo::derivative(gps_f64(g, TIME), dist);
   if (v.size() > 2) v[0] = v[1];
-  gps_store(g, VELOCITY, std::move(v));
+  data::store_trace(g, VELOCITY, std::move(v));
 }
 
 bool Group_GPS_Speed_Create_fromGPSPosi(Type_Data& Data, std::string_view GROUP, std::string_view LAT,
@@ -75,11 +85,9 @@ bool Group_GPS_Speed_Create_fromGPSPosi(Type_Data& Data, std::string_view GROUP,
 
 void Trace_Heading_Create_fromLatLon(Type_Data& Data, std::string_view GROUP, std::string_view HEADING,
                                      std::string_view LAT, std::string_view LON) {
-  Type_Group& g = data::group_or_throw(Data, GROUP, "Trace_Heading_Create_fromLatLon");
-  data::trace_or_throw(g, GROUP, LAT, "Trace_Heading_Create_fromLatLon");
-  data::trace_or_throw(g, GROUP, LON, "Trace_Heading_Create_fromLatLon");
+  Type_Group& g = group_with_traces(Data, GROUP, {LAT, LON}, "Trace_Heading_Create_fromLatLon");
   std::vector<double> h = geo_heading_from_positions(gps_f64(g, LAT), gps_f64(g, LON));
-  gps_store(g, HEADING, std::move(h));
+  data::store_trace(g, HEADING, std::move(h));
 }
 
 bool Group_GPS_Heading_Create_fromGPSPosi(Type_Data& Data, std::string_view GROUP, std::string_view LAT,
@@ -103,15 +111,13 @@ bool Group_GPS_Heading_Create_fromGPSPosi(Type_Data& Data, std::string_view GROU
 
 void Trace_Create_Dist_to_Point(Type_Data& Data, std::string_view GROUP, std::string_view X, std::string_view Y,
                                 geo::PlaneXY point, std::string_view TRACE_RES, bool isGeoLocation) {
-  Type_Group& g = data::group_or_throw(Data, GROUP, "Trace_Create_Dist_to_Point");
-  data::trace_or_throw(g, GROUP, X, "Trace_Create_Dist_to_Point");
-  data::trace_or_throw(g, GROUP, Y, "Trace_Create_Dist_to_Point");
+  Type_Group& g = group_with_traces(Data, GROUP, {X, Y}, "Trace_Create_Dist_to_Point");
   const auto& x = gps_f64(g, X);
   const auto& y = gps_f64(g, Y);
   std::vector<double> d(std::min(x.size(), y.size()));
   for (std::size_t i = 0; i < d.size(); ++i)
     d[i] = isGeoLocation ? geo::geo_distance({x[i], y[i]}, {point.x, point.y}) : std::hypot(x[i] - point.x, y[i] - point.y);
-  gps_store(g, TRACE_RES, std::move(d));
+  data::store_trace(g, TRACE_RES, std::move(d));
 }
 
 }  // namespace mv::processing

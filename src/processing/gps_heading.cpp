@@ -73,7 +73,7 @@ void Trace_Heading_toContinuous(Type_Data& Data, std::string_view GROUP, std::st
   Type_Group& g = data::group_or_throw(Data, GROUP, "Trace_Heading_toContinuous");
   data::trace_or_throw(g, GROUP, HEADING, "Trace_Heading_toContinuous");
   std::vector<double> out = heading_to_continuous(gps_f64(g, HEADING), is_degree);
-  gps_store(g, res_or(TRACE_NEW, HEADING), std::move(out));
+  data::store_trace(g, res_or(TRACE_NEW, HEADING), std::move(out));
 }
 
 void Trace_Heading_RevertContinuous(Type_Data& Data, std::string_view GROUP, std::string_view TRACE,
@@ -81,7 +81,7 @@ void Trace_Heading_RevertContinuous(Type_Data& Data, std::string_view GROUP, std
   Type_Group& g = data::group_or_throw(Data, GROUP, "Trace_Heading_RevertContinuous");
   data::trace_or_throw(g, GROUP, TRACE, "Trace_Heading_RevertContinuous");
   std::vector<double> out = heading_revert_continuous(gps_f64(g, TRACE), is_degree, zero_centered);
-  gps_store(g, res_or(TRACE_RES, TRACE), std::move(out));
+  data::store_trace(g, res_or(TRACE_RES, TRACE), std::move(out));
 }
 
 void Trace_Heading_Smooth(Type_Data& Data, std::string_view GROUP, std::string_view HEADING, double window,
@@ -104,7 +104,7 @@ void Trace_HeadingContinuous_RemoveStartOffset(Type_Data& Data, std::string_view
   double offset = start - in_circle;
   if (zero_centered && in_circle > half) offset += full;
   for (double& x : v) x -= offset;
-  gps_store(g, res_or(TRACE_RES, TRACE), std::move(v));
+  data::store_trace(g, res_or(TRACE_RES, TRACE), std::move(v));
 }
 
 }  // namespace mv::processing

@@ -35,25 +35,25 @@ void speed_group(Type_Data& Data) {
     Type_Group& g = *Data.find(G);
     std::vector<double> v = gps_f64(g, data::TRACE_VELOCITY);
     for (double& x : v) x *= geo::FACTOR_kmh_2_mps;
-    gps_store(g, "Velocity_raw", v);
+    data::store_trace(g, "Velocity_raw", v);
     // Glitches are zeroed before the distance is integrated, so they do not add phantom metres.
     for (double& x : v)
       if (x > kMaxPlausibleSpeed) x = 0.0;
     std::vector<double> dist = geo::integrate(gps_f64(g, data::TRACE_TIME), v);
-    gps_store(g, data::TRACE_VELOCITY, std::move(v));
-    gps_store(g, data::TRACE_DISTANCE, std::move(dist));
+    data::store_trace(g, data::TRACE_VELOCITY, std::move(v));
+    data::store_trace(g, data::TRACE_DISTANCE, std::move(dist));
   }
   data::Trace_Smooth(Data, G, data::TRACE_VELOCITY, {}, gps_window_t(0.25, true));
   {
     Type_Group& g = *Data.find(G);
     std::vector<double> a = geo::derivative(gps_f64(g, data::TRACE_TIME), gps_f64(g, data::TRACE_VELOCITY));
-    gps_store(g, data::TRACE_ACCEL_LONGITUDINAL, std::move(a));
+    data::store_trace(g, data::TRACE_ACCEL_LONGITUDINAL, std::move(a));
   }
   data::Trace_Smooth_Median(Data, G, data::TRACE_ACCEL_LONGITUDINAL, {}, gps_window_i(3, false));
   Type_Group& g = *Data.find(G);
   std::vector<double> kmh = gps_f64(g, data::TRACE_VELOCITY);
   for (double& x : kmh) x *= geo::FACTOR_mps_2_kmh;
-  gps_store(g, data::TRACE_VELOCITY_KMH, std::move(kmh));
+  data::store_trace(g, data::TRACE_VELOCITY_KMH, std::move(kmh));
 }
 
 void position_group(Type_Data& Data) {
@@ -68,8 +68,8 @@ void position_group(Type_Data& Data) {
     const auto& v = gps_f64(g, data::TRACE_VELOCITY);
     for (std::size_t i = 0; i < yaw.size() && i < v.size(); ++i)
       if (v[i] < kMinHeadingSpeed) yaw[i] = kNaN;
-    gps_store(g, data::TRACE_HEADING_CONTINUOUS, heading_to_continuous(yaw, false));
-    gps_store(g, data::TRACE_HEADING, std::move(yaw));
+    data::store_trace(g, data::TRACE_HEADING_CONTINUOUS, heading_to_continuous(yaw, false));
+    data::store_trace(g, data::TRACE_HEADING, std::move(yaw));
   }
   data::Trace_Smooth(Data, G, data::TRACE_HEADING_CONTINUOUS, {}, gps_window_t(0.5, false));
   Trace_Heading_RevertContinuous(Data, G, data::TRACE_HEADING_CONTINUOUS, data::TRACE_HEADING, false, true);
@@ -81,22 +81,22 @@ void heading_group(Type_Data& Data) {
   {
     Type_Group& g = *Data.find(G);
     std::vector<double> deg = gps_f64(g, data::TRACE_HEADING);
-    gps_store(g, "Heading_raw", deg);
+    data::store_trace(g, "Heading_raw", deg);
     for (double& h : deg) h = std::clamp(h, 0.0, 360.0);  // NaN stays NaN
     std::vector<double> yaw = heading_compass_to_yaw(deg);
     std::vector<double> cont = heading_to_continuous(yaw, false);
     std::vector<double> cont_deg(cont), yaw_deg(yaw);
     for (double& x : cont_deg) x *= geo::FACTOR_rad_2_deg;
     for (double& x : yaw_deg) x *= geo::FACTOR_rad_2_deg;
-    gps_store(g, data::TRACE_HEADING, std::move(yaw));
-    gps_store(g, data::TRACE_HEADING_CONTINUOUS, std::move(cont));
-    gps_store(g, data::TRACE_HEADING_CONTINUOUS_DEG, std::move(cont_deg));
-    gps_store(g, data::TRACE_HEADING_DEG, std::move(yaw_deg));
+    data::store_trace(g, data::TRACE_HEADING, std::move(yaw));
+    data::store_trace(g, data::TRACE_HEADING_CONTINUOUS, std::move(cont));
+    data::store_trace(g, data::TRACE_HEADING_CONTINUOUS_DEG, std::move(cont_deg));
+    data::store_trace(g, data::TRACE_HEADING_DEG, std::move(yaw_deg));
   }
   data::Trace_Smooth(Data, G, data::TRACE_HEADING_CONTINUOUS, data::TRACE_TMP, gps_window_t(0.5, false, 2));
   Type_Group& g = *Data.find(G);
   std::vector<double> rate = geo::derivative(gps_f64(g, data::TRACE_TIME), gps_f64(g, data::TRACE_TMP));
-  gps_store(g, data::TRACE_YAW_RATE, std::move(rate));
+  data::store_trace(g, data::TRACE_YAW_RATE, std::move(rate));
   g.erase(data::TRACE_TMP);
 }
 
@@ -109,13 +109,13 @@ void altitude_group(Type_Data& Data) {
     std::vector<double> rel = gps_f64(g, data::TRACE_ALTITUDE);
     const double first = rel.empty() ? 0.0 : rel.front();
     for (double& x : rel) x -= first;
-    gps_store(g, data::TRACE_ALTITUDE_RELATIVE, std::move(rel));
+    data::store_trace(g, data::TRACE_ALTITUDE_RELATIVE, std::move(rel));
   }
   data::Trace_Smooth(Data, G, data::TRACE_ALTITUDE, data::TRACE_TMP, gps_window_t(0.5, false));
   {
     Type_Group& g = *Data.find(G);
     std::vector<double> vv = geo::derivative(gps_f64(g, data::TRACE_TIME), gps_f64(g, data::TRACE_TMP));
-    gps_store(g, data::TRACE_VELOCITY_VERTICAL, std::move(vv));
+    data::store_trace(g, data::TRACE_VELOCITY_VERTICAL, std::move(vv));
     g.erase(data::TRACE_TMP);
   }
   data::Trace_Smooth(Data, G, data::TRACE_VELOCITY_VERTICAL, {}, gps_window_t(0.5, true));

@@ -87,7 +87,7 @@ bool Trace_Create_GPS_Time_DaySeconds(Type_Data& Data, std::string_view GROUP) {
     const double milli = ms && i < ms->size() ? (*ms)[i] : 0.0;
     out[i] = h[i] * 3600.0 + m[i] * 60.0 + s[i] + milli / 1000.0;
   }
-  gps_store(*g, data::TRACE_TIME_DAYSECONDS, std::move(out));
+  data::store_trace(*g, data::TRACE_TIME_DAYSECONDS, std::move(out));
   return true;
 }
 
@@ -146,8 +146,8 @@ bool Create_Timestamp_Group(Type_Data& Data, const store::Type_Meta& meta) {
                                datestring, lognum, s.yy, s.mo, s.dd, s.hh, s.mi, s.ss, s.ms));
     }
   }
-  gps_store(ts, data::TRACE_DDMMYY, std::move(ddmmyy));
-  gps_store(ts, data::TRACE_UNIX_TIMESTAMP, std::move(unix_t));
+  data::store_trace(ts, data::TRACE_DDMMYY, std::move(ddmmyy));
+  data::store_trace(ts, data::TRACE_UNIX_TIMESTAMP, std::move(unix_t));
 
   // 4. Drop rows without a Unix time, then rows whose time repeats the one before (the
   // first row has no predecessor and goes too).
@@ -179,7 +179,7 @@ bool Trace_Create_HHMMSS_fromSeconds(Type_Data& Data, std::string_view GROUP, st
     const double seconds = s[i] - hours * 3600.0 - minutes * 60.0;
     out[i] = hours * 10000.0 + minutes * 100.0 + seconds;
   }
-  gps_store(*g, TRACE_RES, std::move(out));
+  data::store_trace(*g, TRACE_RES, std::move(out));
   return true;
 }
 
