@@ -78,32 +78,34 @@ mv::store::Type_Meta motorcycle() {
   return meta;
 }
 
-void BM_GpsPreAndDynamics_60min(benchmark::State& state) {
+// Times `steps` on a fresh copy of the hour log; building and freeing the log are not timed.
+template <class Steps>
+void run_on_hour_log(benchmark::State& state, const char* result_group, Steps steps) {
   for (auto _ : state) {
     state.PauseTiming();
     Type_Data d = one_hour_log();
     mv::store::Type_Meta meta = motorcycle();
     state.ResumeTiming();
-    mv::processing::Process_GPS_Pre(d, meta);
-    mv::processing::Process_GPS_Create_Group_Dynamics(d, meta);
-    benchmark::DoNotOptimize(d.find("GPS_Dynamics"));
+    steps(d, meta);
+    benchmark::DoNotOptimize(d.find(result_group));
     state.PauseTiming();
-    d = Type_Data();  // freeing is not part of the steps
+    d = Type_Data();
     state.ResumeTiming();
   }
+}
+
+void BM_GpsPreAndDynamics_60min(benchmark::State& state) {
+  run_on_hour_log(state, "GPS_Dynamics", [](Type_Data& d, mv::store::Type_Meta& meta) {
+    mv::processing::Process_GPS_Pre(d, meta);
+    mv::processing::Process_GPS_Create_Group_Dynamics(d, meta);
+  });
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSamples));
 }
 BENCHMARK(BM_GpsPreAndDynamics_60min)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_GpsPre_60min(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Type_Data d = one_hour_log();
-    mv::store::Type_Meta meta = motorcycle();
-    state.ResumeTiming();
-    mv::processing::Process_GPS_Pre(d, meta);
-    benchmark::DoNotOptimize(d.find("GPS_Position"));
-  }
+  run_on_hour_log(state, "GPS_Position",
+                  [](Type_Data& d, mv::store::Type_Meta& meta) { mv::processing::Process_GPS_Pre(d, meta); });
 }
 BENCHMARK(BM_GpsPre_60min)->Unit(benchmark::kMillisecond)->UseRealTime();
 
