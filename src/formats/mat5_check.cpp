@@ -1,6 +1,7 @@
 #include "formats/mat5_check.hpp"
 
 #include <fcntl.h>
+#include <matio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@ namespace mv::formats {
 namespace {
 
 constexpr std::size_t HEADER_BYTES = 128;
-constexpr std::uint32_t MI_MATRIX = 14, MI_COMPRESSED = 15;
 
 bool read_at(int fd, void* buf, std::size_t n, off_t off) {
   auto* p = static_cast<char*>(buf);
@@ -85,7 +85,7 @@ struct HeaderWalk {
       return why = "more children declared than bytes", false;
     for (std::uint64_t i = 0; i < numel * per_element; ++i) {
       if (!sub(off, end, type, n, data, off)) return why = "child cut off", false;
-      if (type == MI_MATRIX && n > 0 && !matrix(data, data + n, depth + 1)) return false;
+      if (type == MAT_T_MATRIX && n > 0 && !matrix(data, data + n, depth + 1)) return false;
     }
     return true;
   }
@@ -114,7 +114,7 @@ bool mat5_headers_plausible(const std::filesystem::path& path, std::string& why)
     std::uint32_t tag[2];
     if (!read_at(fd, tag, 8, static_cast<off_t>(off))) break;
     const std::uint64_t end = std::min(size, off + 8 + tag[1]);
-    if (tag[0] == MI_MATRIX) ok = walk.matrix(off + 8, end, 0);
+    if (tag[0] == MAT_T_MATRIX) ok = walk.matrix(off + 8, end, 0);
     off = off + 8 + tag[1];
   }
   ::close(fd);
@@ -144,7 +144,7 @@ bool mat5_file_complete(const std::filesystem::path& path, std::size_t elements,
       ::close(fd);
       return why = "element tag cut off", false;
     }
-    if (tag[0] != MI_MATRIX && tag[0] != MI_COMPRESSED) {
+    if (tag[0] != MAT_T_MATRIX && tag[0] != MAT_T_COMPRESSED) {
       ::close(fd);
       return why = "unexpected element type " + std::to_string(tag[0]), false;
     }

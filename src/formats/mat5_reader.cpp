@@ -1,6 +1,7 @@
 #include "formats/mat5_reader.hpp"
 
 #include <fcntl.h>
+#include <matio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,13 +17,6 @@ namespace {
 
 using data::Type_Group;
 using data::Type_Trace;
-
-// Data types and array classes of the Level 5 format.
-constexpr std::uint32_t MI_INT8 = 1, MI_UINT8 = 2, MI_INT32 = 5, MI_UINT32 = 6, MI_SINGLE = 7, MI_DOUBLE = 9,
-                        MI_INT64 = 12, MI_MATRIX = 14;
-constexpr std::uint32_t MX_STRUCT = 2, MX_CHAR = 4, MX_DOUBLE = 6, MX_SINGLE = 7, MX_UINT8 = 9, MX_INT64 = 14,
-                        MX_UINT64 = 15;
-constexpr std::uint32_t FLAG_COMPLEX = 0x800, FLAG_LOGICAL = 0x200;
 
 std::uint32_t u32(const std::uint8_t* p) {
   std::uint32_t v;
@@ -157,10 +151,10 @@ std::string c_string(std::span<const std::uint8_t> bytes) {
 bool read_head(Elements& in, MatrixHead& h) {
   Element flags, dims, name;
   std::vector<std::uint8_t> buf;
-  if (!in.next(flags, MI_UINT32) || flags.size != 8 || !in.load(flags, buf)) return false;
+  if (!in.next(flags, MAT_T_UINT32) || flags.size != 8 || !in.load(flags, buf)) return false;
   h.flags = u32(buf.data());
   h.cls = h.flags & 0xFF;
-  if (!in.next(dims, MI_INT32) || dims.size < 8 || dims.size % 4 != 0 || !in.load(dims, buf)) return false;
+  if (!in.next(dims, MAT_T_INT32) || dims.size < 8 || dims.size % 4 != 0 || !in.load(dims, buf)) return false;
   // Rows are the first dimension, further dimensions count as columns.
   h.rows = 1;
   h.cols = 1;
@@ -177,7 +171,7 @@ bool read_head(Elements& in, MatrixHead& h) {
   }
   if (h.rows != 0 && h.cols > UINT64_MAX / h.rows) return false;
   h.numel = h.rows * h.cols;
-  if (!in.next(name, MI_INT8) || !in.load(name, buf)) return false;
+  if (!in.next(name, MAT_T_INT8) || !in.load(name, buf)) return false;
   h.name = c_string(buf);
   return true;
 }
@@ -217,28 +211,28 @@ Field read_field(Source& src, const Element& matrix, std::optional<Type_Trace>& 
   Elements in(src, matrix.off, matrix.size);
   MatrixHead h;
   if (!read_head(in, h)) return Field::Decline;
-  if (h.flags & FLAG_COMPLEX) return Field::Decline;
-  const bool logical = (h.flags & FLAG_LOGICAL) != 0;
+  if (h.flags & MAT_F_COMPLEX) return Field::Decline;
+  const bool logical = (h.flags & MAT_F_LOGICAL) != 0;
   std::uint32_t want;
-  if (logical && h.cls == MX_UINT8) want = MI_UINT8;
+  if (logical && h.cls == MAT_C_UINT8) want = MAT_T_UINT8;
   else if (logical) return Field::Decline;
-  else if (h.cls == MX_DOUBLE) want = MI_DOUBLE;
-  else if (h.cls == MX_SINGLE) want = MI_SINGLE;
-  else if (h.cls == MX_INT64) want = MI_INT64;
+  else if (h.cls == MAT_C_DOUBLE) want = MAT_T_DOUBLE;
+  else if (h.cls == MAT_C_SINGLE) want = MAT_T_SINGLE;
+  else if (h.cls == MAT_C_INT64) want = MAT_T_INT64;
   else return Field::Decline;
   Element real;
   if (!in.next(real, want)) return Field::Decline;
   if (h.numel == 0) return Field::Absent;
   bool ok;
-  if (want == MI_UINT8) {
+  if (want == MAT_T_UINT8) {
     std::vector<std::uint8_t> v;
     ok = first_row(src, real, h, v);
     if (ok) out = Type_Trace::logical(std::move(v));
-  } else if (want == MI_DOUBLE) {
+  } else if (want == MAT_T_DOUBLE) {
     std::vector<double> v;
     ok = first_row(src, real, h, v);
     if (ok) out = Type_Trace(std::move(v));
-  } else if (want == MI_SINGLE) {
+  } else if (want == MAT_T_SINGLE) {
     std::vector<float> v;
     ok = first_row(src, real, h, v);
     if (ok) out = Type_Trace(std::move(v));
@@ -258,15 +252,15 @@ bool read_variable(Source& src, std::uint64_t off, std::uint64_t size, data::Typ
   if (!read_head(in, h) || h.name.empty()) return false;
   // Only classes the library path is sure to step over are skipped here (a variable it cannot
   // read would end its walk).
-  const bool plain = h.cls == MX_STRUCT || h.cls == MX_CHAR || (h.cls >= MX_DOUBLE && h.cls <= MX_UINT64);
+  const bool plain = h.cls == MAT_C_STRUCT || h.cls == MAT_C_CHAR || (h.cls >= MAT_C_DOUBLE && h.cls <= MAT_C_UINT64);
   if (!plain) return false;
-  if (h.name.find("__") != std::string::npos || h.cls != MX_STRUCT) return true;  // left out
+  if (h.name.find("__") != std::string::npos || h.cls != MAT_C_STRUCT) return true;  // left out
   if (h.numel != 1) return false;
   Element len_el, names_el;
   std::vector<std::uint8_t> len_bytes, names;
-  if (!in.next(len_el, MI_INT32) || len_el.size != 4 || !in.load(len_el, len_bytes)) return false;
+  if (!in.next(len_el, MAT_T_INT32) || len_el.size != 4 || !in.load(len_el, len_bytes)) return false;
   const auto len = static_cast<std::int32_t>(u32(len_bytes.data()));
-  if (len <= 0 || !in.next(names_el, MI_INT8) || names_el.size % static_cast<std::uint64_t>(len) != 0 ||
+  if (len <= 0 || !in.next(names_el, MAT_T_INT8) || names_el.size % static_cast<std::uint64_t>(len) != 0 ||
       !in.load(names_el, names))
     return false;
   const std::size_t slot = static_cast<std::size_t>(len), nfields = names.size() / slot;
@@ -275,7 +269,7 @@ bool read_variable(Source& src, std::uint64_t off, std::uint64_t size, data::Typ
     const auto name_bytes = std::span<const std::uint8_t>(names).subspan(f * slot, slot);
     if (std::memchr(name_bytes.data(), 0, slot) == nullptr) return false;  // unterminated name
     Element child;
-    if (!in.next(child, MI_MATRIX)) return false;
+    if (!in.next(child, MAT_T_MATRIX)) return false;
     std::optional<Type_Trace> t;
     const Field r = read_field(src, child, t);
     if (r == Field::Decline) return false;
@@ -294,7 +288,7 @@ std::optional<data::Type_Data> read_file(Source& src) {
   data::Type_Data out;
   for (std::uint64_t pos = HEADER; pos < src.size();) {
     std::uint8_t tag[8];
-    if (src.size() - pos < 8 || !src.read(pos, tag, 8) || u32(tag) != MI_MATRIX) return std::nullopt;  // also compressed ones
+    if (src.size() - pos < 8 || !src.read(pos, tag, 8) || u32(tag) != MAT_T_MATRIX) return std::nullopt;  // also compressed ones
     const std::uint64_t n = u32(tag + 4);
     if (n > src.size() - pos - 8 || !read_variable(src, pos + 8, n, out)) return std::nullopt;
     pos += 8 + n;
