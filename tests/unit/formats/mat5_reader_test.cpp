@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "formats/mat_dataset.hpp"
+#include "unit/core/test_util.hpp"
 
 namespace mv::formats {
 namespace {
@@ -54,18 +55,12 @@ void expect_identical(const Type_Data& got, const Type_Data& want) {
 
 class Mat5Reader : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("mv_mat5_reader_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path file(const char* name) const { return dir_ / name; }
+  fs::path file(const char* name) const { return tmp_.path / name; }
   static std::vector<std::uint8_t> bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    const std::string s = test::read_file(p);
+    return {s.begin(), s.end()};
   }
-  fs::path dir_;
+  test::TempDir tmp_;
 };
 
 // Our writer's files are taken by the direct path, and it gives exactly what libmatio gives.

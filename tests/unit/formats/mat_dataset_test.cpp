@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "formats/mat_text.hpp"
+#include "unit/core/test_util.hpp"
 
 namespace mv::formats {
 namespace {
@@ -26,15 +27,11 @@ using data::Type_Trace;
 
 class MatDataset : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("mv_mat_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  fs::path file(const char* name) const { return tmp_.path / name; }
+  std::size_t files_in_dir() const {
+    return std::distance(fs::directory_iterator(tmp_.path), fs::directory_iterator());
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path file(const char* name) const { return dir_ / name; }
-  std::size_t files_in_dir() const { return std::distance(fs::directory_iterator(dir_), fs::directory_iterator()); }
-  fs::path dir_;
+  test::TempDir tmp_;
 };
 
 TEST_F(MatDataset, RoundTripKeepsKindsNamesAndOrder) {
@@ -97,7 +94,7 @@ TEST_F(MatDataset, FailedWriteKeepsPreviousFile) {
   EXPECT_EQ(files_in_dir(), 1u);
 
   // A folder that does not exist fails without creating anything.
-  EXPECT_THROW(mat_write_dataset(dir_ / "missing" / "b.mat", good), MatError);
+  EXPECT_THROW(mat_write_dataset(tmp_.path / "missing" / "b.mat", good), MatError);
 }
 
 TEST_F(MatDataset, KilledWriterLeavesPreviousFile) {
@@ -115,7 +112,7 @@ TEST_F(MatDataset, KilledWriterLeavesPreviousFile) {
   // Wait until a temporary file is being written, then kill the writer.
   bool seen = false;
   for (int i = 0; i < 2000 && !seen; ++i) {
-    for (const auto& e : fs::directory_iterator(dir_))
+    for (const auto& e : fs::directory_iterator(tmp_.path))
       if (e.path().filename().string().find(".tmp") != std::string::npos && fs::file_size(e.path()) > 0) seen = true;
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -1,16 +1,14 @@
 // The direct writer must produce the very bytes libmatio writes for the same data set.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "formats/mat5_writer.hpp"
+#include "unit/core/test_util.hpp"
 
 namespace mv::formats {
 namespace {
@@ -19,11 +17,6 @@ namespace fs = std::filesystem;
 using data::Type_Data;
 using data::Type_Group;
 using data::Type_Trace;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<MatGroupRef> refs(const Type_Data& d) {
   std::vector<MatGroupRef> groups;
@@ -56,12 +49,11 @@ TEST(MatWriterBytes, DirectWriterMatchesLibraryByteForByte) {
   const auto groups = refs(d);
   ASSERT_TRUE(mat5_direct_writable(groups));
 
-  const fs::path dir = fs::temp_directory_path() / ("mv_mat_bytes_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  mat_write_dataset(dir / "direct.mat", groups, MatWriteRoute::automatic);
-  mat_write_dataset(dir / "library.mat", groups, MatWriteRoute::library);
-  const std::string direct = slurp(dir / "direct.mat"), library = slurp(dir / "library.mat");
-  fs::remove_all(dir);
+  const test::TempDir tmp;
+  mat_write_dataset(tmp.path / "direct.mat", groups, MatWriteRoute::automatic);
+  mat_write_dataset(tmp.path / "library.mat", groups, MatWriteRoute::library);
+  const std::string direct = test::read_file(tmp.path / "direct.mat");
+  const std::string library = test::read_file(tmp.path / "library.mat");
 
   ASSERT_GT(library.size(), 128u);
   ASSERT_EQ(direct.size(), library.size());
