@@ -57,27 +57,21 @@ void BM_MatStore(benchmark::State& state) {
 }
 BENCHMARK(BM_MatStore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_MatLoad(benchmark::State& state) {
+void mat_load(benchmark::State& state, Type_Data (*read)(const std::filesystem::path&)) {
   const auto path = bench_dir() / "load.mat";
   mv::formats::mat_write_dataset(path, data_set());
   for (auto _ : state) {
-    Type_Data d = mv::formats::mat_read_dataset(path);
+    Type_Data d = read(path);
     benchmark::DoNotOptimize(d);
   }
   state.SetBytesProcessed(state.iterations() * DATA_BYTES);
 }
+
+void BM_MatLoad(benchmark::State& state) { mat_load(state, mv::formats::mat_read_dataset); }
 BENCHMARK(BM_MatLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same file through the general libmatio path (what files the direct reader declines take).
-void BM_MatLoadLibrary(benchmark::State& state) {
-  const auto path = bench_dir() / "load.mat";
-  mv::formats::mat_write_dataset(path, data_set());
-  for (auto _ : state) {
-    Type_Data d = mv::formats::mat_read_dataset_library(path);
-    benchmark::DoNotOptimize(d);
-  }
-  state.SetBytesProcessed(state.iterations() * DATA_BYTES);
-}
+void BM_MatLoadLibrary(benchmark::State& state) { mat_load(state, mv::formats::mat_read_dataset_library); }
 BENCHMARK(BM_MatLoadLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The disk limit: the file's size written with one write() and flushed, as the store does.
