@@ -10,6 +10,7 @@
 #include "convert/can_step.hpp"
 #include "core/file_io.hpp"
 #include "store/datafile.hpp"
+#include "unit/core/test_util.hpp"
 #include "unit/data/log_capture.hpp"
 
 using namespace mv;
@@ -19,12 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path fixtures() { return fs::path(__FILE__).parent_path() / "../../fixtures/dbc"; }
-
-struct TempDir {
-  fs::path path = fs::temp_directory_path() / ("mv_can_" + std::to_string(::getpid()));
-  TempDir() { fs::create_directories(path); }
-  ~TempDir() { fs::remove_all(path); }
-};
 
 TEST(CanStep, QelLinesOfFrames) {
   EXPECT_EQ(can_frame_qel_line({1.234, 0x333, 8, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}}),
@@ -36,7 +31,7 @@ TEST(CanStep, QelLinesOfFrames) {
 }
 
 TEST(CanStep, SideFilesWithDecodedGroups) {
-  TempDir tmp;
+  test::TempDir tmp;
   fs::create_directories(tmp.path / "dbc");
   fs::copy_file(fixtures() / "vectors.dbc", tmp.path / "dbc" / "a_vectors.dbc");
   fs::copy_file(fixtures() / "second.dbc", tmp.path / "dbc" / "b_second.dbc");
@@ -88,7 +83,7 @@ TEST(CanStep, SideFilesWithDecodedGroups) {
 }
 
 TEST(CanStep, MissingDbcFolderStillWritesTheFrames) {
-  TempDir tmp;
+  test::TempDir tmp;
   const std::string raw = (tmp.path / "LOG07.qdl").string();
   CanStepOptions opt;
   opt.dbc_folder = (tmp.path / "no_such_dbc").string();
