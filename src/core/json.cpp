@@ -132,59 +132,9 @@ void dump_int(std::string& out, std::int64_t i) {
   out.append(buf, res.ptr);
 }
 
-// The same text as format_double for finite values (shortest round-trip digits, laid out like a
-// float's repr), built in a stack buffer.
 void dump_number(std::string& out, double d) {
-  if (!std::isfinite(d)) {
-    out += "null";
-    return;
-  }
-  if (d == 0.0) {
-    out += std::signbit(d) ? "-0.0" : "0.0";
-    return;
-  }
-  char sci[32];
-  auto res = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
-  const char* p = sci;
-  const char* end = res.ptr;
-  if (*p == '-') {
-    out += '-';
-    ++p;
-  }
-  const char* e = std::find(p, end, 'e');
-  char digits[24];
-  std::size_t nd = 0;
-  for (const char* q = p; q != e; ++q)
-    if (*q != '.') digits[nd++] = *q;
-  int exp = 0;
-  std::from_chars(e + 1 + (e[1] == '+'), end, exp);
-  if (exp < -4 || exp >= 16) {
-    out += digits[0];
-    if (nd > 1) {
-      out += '.';
-      out.append(digits + 1, nd - 1);
-    }
-    const int a = exp < 0 ? -exp : exp;
-    out += 'e';
-    out += exp < 0 ? '-' : '+';
-    if (a < 10) out += '0';
-    dump_int(out, a);
-  } else if (exp < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exp - 1), '0');
-    out.append(digits, nd);
-  } else {
-    auto int_len = static_cast<std::size_t>(exp + 1);
-    if (nd <= int_len) {
-      out.append(digits, nd);
-      out.append(int_len - nd, '0');
-      out += ".0";
-    } else {
-      out.append(digits, int_len);
-      out += '.';
-      out.append(digits + int_len, nd - int_len);
-    }
-  }
+  if (std::isfinite(d)) append_double(out, d);
+  else out += "null";
 }
 
 void newline(std::string& out, const JsonStyle& st, int level) {

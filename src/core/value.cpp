@@ -1,5 +1,6 @@
 #include "core/value.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -260,40 +261,70 @@ bool Value::operator==(const Value& o) const {
 
 // ---- formatting ----
 
-std::string format_double(double d) {
-  if (std::isnan(d)) return "nan";
-  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-  if (d == 0.0) return std::signbit(d) ? "-0.0" : "0.0";
-  // Shortest round-trip digits in scientific form, then laid out like a repr of a float.
-  char sci[64];
+void append_double(std::string& out, double d) {
+  if (std::isnan(d)) {
+    out += "nan";
+    return;
+  }
+  if (std::isinf(d)) {
+    out += d > 0 ? "inf" : "-inf";
+    return;
+  }
+  if (d == 0.0) {
+    out += std::signbit(d) ? "-0.0" : "0.0";
+    return;
+  }
+  // Shortest round-trip digits in scientific form, then laid out like a repr of a float; all in
+  // stack buffers.
+  char sci[32];
   auto res = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
-  std::string s(sci, res.ptr);
-  bool neg = s[0] == '-';
-  if (neg) s.erase(0, 1);
-  auto epos = s.find('e');
-  std::string mant = s.substr(0, epos);
-  int exp = std::stoi(s.substr(epos + 1));
-  std::string digits;
-  for (char c : mant)
-    if (c != '.') digits += c;
-  std::string out;
+  const char* p = sci;
+  const char* end = res.ptr;
+  if (*p == '-') {
+    out += '-';
+    ++p;
+  }
+  const char* e = std::find(p, end, 'e');
+  char digits[24];
+  std::size_t nd = 0;
+  for (const char* q = p; q != e; ++q)
+    if (*q != '.') digits[nd++] = *q;
+  int exp = 0;
+  std::from_chars(e + 1 + (e[1] == '+'), end, exp);
   if (exp < -4 || exp >= 16) {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    char eb[16];
-    std::snprintf(eb, sizeof eb, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-    out += eb;
+    out += digits[0];
+    if (nd > 1) {
+      out += '.';
+      out.append(digits + 1, nd - 1);
+    }
+    const int a = exp < 0 ? -exp : exp;
+    out += 'e';
+    out += exp < 0 ? '-' : '+';
+    if (a < 10) out += '0';
+    char eb[4];
+    out.append(eb, std::to_chars(eb, eb + sizeof eb, a).ptr);
   } else if (exp < 0) {
-    out = "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exp - 1), '0');
+    out.append(digits, nd);
   } else {
     auto int_len = static_cast<std::size_t>(exp + 1);
-    if (digits.size() <= int_len) {
-      out = digits + std::string(int_len - digits.size(), '0') + ".0";
+    if (nd <= int_len) {
+      out.append(digits, nd);
+      out.append(int_len - nd, '0');
+      out += ".0";
     } else {
-      out = digits.substr(0, int_len) + "." + digits.substr(int_len);
+      out.append(digits, int_len);
+      out += '.';
+      out.append(digits + int_len, nd - int_len);
     }
   }
-  return neg ? "-" + out : out;
+}
+
+std::string format_double(double d) {
+  std::string out;
+  append_double(out, d);
+  return out;
 }
 
 namespace {
@@ -322,7 +353,7 @@ void repr_into(std::string& out, const Value& v) {
     case Value::Kind::Null: out += "None"; break;
     case Value::Kind::Bool: out += v.as_bool() ? "True" : "False"; break;
     case Value::Kind::Int: out += std::to_string(v.as_int()); break;
-    case Value::Kind::Double: out += format_double(v.as_double()); break;
+    case Value::Kind::Double: append_double(out, v.as_double()); break;
     case Value::Kind::String: repr_string(out, v.as_string()); break;
     case Value::Kind::Bytes: {
       out += "b'";
@@ -368,7 +399,7 @@ void repr_into(std::string& out, const Value& v) {
       out += "array([";
       for (std::size_t i = 0; i < a.size(); ++i) {
         if (i) out += ", ";
-        out += format_double(a.at(i));
+        append_double(out, a.at(i));
       }
       out += "])";
       break;

@@ -227,5 +227,7 @@ std::string repr(const Value& v);
 // Float in shortest round-trip form, with ".0" for whole values and an exponent only for
 // very small or large magnitudes (1e-05, 1e+16); "nan", "inf", "-inf" for the rest.
 std::string format_double(double d);
+// Same text, appended to `out`.
+void append_double(std::string& out, double d);
 
 }  // namespace mv
