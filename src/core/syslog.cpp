@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,36 @@ void write_all(int fd, const char* p, std::size_t n) {
   }
 }
 
+// Tells the flusher that a line waits in a sink's memory, so it sleeps while nothing does.
+struct FlushSignal {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::atomic<bool> pending{false};
+
+  // Called by a sink after it buffered a line; costs one load when the flusher already knows.
+  void mark() {
+    if (pending.load(std::memory_order_relaxed)) return;
+    {
+      std::lock_guard lk(mu);
+      pending = true;
+    }
+    cv.notify_one();
+  }
+  // Blocks until a line is pending, lets more gather for kFlushInterval, then clears the mark
+  // (the caller flushes next; lines buffered after the clear set it again).
+  void wait_pending() {
+    std::unique_lock lk(mu);
+    cv.wait(lk, [this] { return pending.load(); });
+    lk.unlock();
+    std::this_thread::sleep_for(kFlushInterval);
+    pending = false;
+  }
+};
+FlushSignal& flush_signal() {
+  static auto* s = new FlushSignal;  // never destroyed: the flusher waits on it until the end
+  return *s;
+}
+
 // Collects formatted lines in memory and writes them to a file descriptor in one call when
 // flushed or when much is pending: a line costs no system call of its own.
 class BufferedFdSink final : public spdlog::sinks::base_sink<std::mutex> {
@@ -59,6 +90,7 @@ class BufferedFdSink final : public spdlog::sinks::base_sink<std::mutex> {
     formatter_->format(msg, line);
     pending_.append(line.data(), line.size());
     if (pending_.size() >= kMaxPending) flush_();
+    else flush_signal().mark();
   }
   void flush_() override {
     if (pending_.empty()) return;
@@ -148,14 +180,14 @@ struct SystemLogger::Impl {
 SystemLogger::SystemLogger() : impl_(new Impl) {
   g_crash_console = impl_->console_sink.get();
   install_crash_flush();
-  // Lines below warning level wait in memory at most kFlushInterval. The flusher takes no
-  // signals: interrupts belong to the program's own watcher.
+  // Lines below warning level wait in memory at most kFlushInterval; the flusher sleeps while
+  // none waits. It takes no signals: interrupts belong to the program's own watcher.
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &previous);
   std::thread([this] {
     while (true) {
-      std::this_thread::sleep_for(kFlushInterval);
+      flush_signal().wait_pending();
       flush();
     }
   }).detach();
