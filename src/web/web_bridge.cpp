@@ -6,10 +6,6 @@
 
 #include <algorithm>
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include "core/clock.hpp"
 #include "core/topic_helpers.hpp"
@@ -228,27 +224,21 @@ Task<> ThreadModule_WebServer::transmitter(std::shared_ptr<TxTask> task, std::sh
   }
   task->inbox = inbox;
   log("Start Transmitting data");
-  // Sleeps at most 4 ms: a write into the empty inbox ends the wait at once.
-  auto timer = std::make_shared<boost::asio::steady_timer>(io());
-  inbox->set_on_write([this, w = std::weak_ptr<boost::asio::steady_timer>(timer)] {
-    boost::asio::post(io(), [w] {
-      if (auto t = w.lock()) t->cancel();
-    });
-  });
-  std::int64_t last_status = mono_ms();
-  while (!task->stop) {
-    for (auto e = inbox->read2(); e.second; e = inbox->read2()) transmit_logged(*e.second);
-    if (mono_ms() - last_status >= 1000) {
-      last_status = mono_ms();
-      Value status = web_clients_.debug_getStatusDict();
-      if (status.is_dict() && !status.as_dict().empty())
-        publish_state(Value(Dict{{"databroad_client", std::move(status)}}), "debug");
+  {
+    // Sleeps at most 4 ms: a write into the empty inbox ends the wait at once.
+    InboxWait input(io(), inbox);
+    std::int64_t last_status = mono_ms();
+    while (!task->stop) {
+      for (auto e = inbox->read2(); e.second; e = inbox->read2()) transmit_logged(*e.second);
+      if (mono_ms() - last_status >= 1000) {
+        last_status = mono_ms();
+        Value status = web_clients_.debug_getStatusDict();
+        if (status.is_dict() && !status.as_dict().empty())
+          publish_state(Value(Dict{{"databroad_client", std::move(status)}}), "debug");
+      }
+      co_await input.wait(4);
     }
-    timer->expires_after(std::chrono::milliseconds(4));
-    boost::system::error_code ec;
-    co_await timer->async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
   }
-  inbox->set_on_write(nullptr);
   task->inbox.reset();
   web_clients_.unsubscribe("socketio_client_trans");
   log("finished");

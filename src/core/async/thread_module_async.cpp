@@ -114,24 +114,36 @@ Task<> ThreadModule_AsyncBase::handle(Value data) {
   }
 }
 
-Task<> ThreadModule_AsyncBase::inbox_task() {
-  // Sleeps at most the loop delay: a write into the empty inbox ends the wait at once.
-  auto timer = std::make_shared<asio::steady_timer>(io_);
-  inbox_->set_on_write([this, w = std::weak_ptr<asio::steady_timer>(timer)] {
-    asio::post(io_, [w] {
+InboxWait::InboxWait(asio::io_context& io, std::shared_ptr<DataBuffer> inbox)
+    : inbox_(std::move(inbox)), timer_(std::make_shared<asio::steady_timer>(io)) {
+  // The write comes from another thread: the timer is cancelled on its own loop.
+  inbox_->set_on_write([&io, w = std::weak_ptr<asio::steady_timer>(timer_)] {
+    asio::post(io, [w] {
       if (auto t = w.lock()) t->cancel();
     });
   });
-  while (!should_stop()) {
-    for (auto e = inbox_->read2(); e.second; e = inbox_->read2()) {
-      ++active_handlers_;
-      asio::co_spawn(io_, handle(std::move(*e.second)), [this](std::exception_ptr) { --active_handlers_; });
+}
+
+InboxWait::~InboxWait() { inbox_->set_on_write(nullptr); }
+
+Task<> InboxWait::wait(int ms) {
+  timer_->expires_after(std::chrono::milliseconds(std::max(ms, 0)));
+  boost::system::error_code ec;
+  co_await timer_->async_wait(asio::redirect_error(asio::use_awaitable, ec));
+}
+
+Task<> ThreadModule_AsyncBase::inbox_task() {
+  {
+    // Sleeps at most the loop delay: a write into the empty inbox ends the wait at once.
+    InboxWait input(io_, inbox_);
+    while (!should_stop()) {
+      for (auto e = inbox_->read2(); e.second; e = inbox_->read2()) {
+        ++active_handlers_;
+        asio::co_spawn(io_, handle(std::move(*e.second)), [this](std::exception_ptr) { --active_handlers_; });
+      }
+      co_await input.wait(_loop_delay);
     }
-    timer->expires_after(std::chrono::milliseconds(std::max(_loop_delay, 0)));
-    boost::system::error_code ec;
-    co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
   }
-  inbox_->set_on_write(nullptr);
   while (active_handlers_ > 0) co_await delay(1);
 }
 

@@ -7,6 +7,8 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,23 @@ namespace mv {
 
 template <typename T = void>
 using Task = boost::asio::awaitable<T>;
+
+// Lets a task on an event loop sleep until a time-out ends or an entry reaches `inbox` while it
+// is empty (the task empties its inbox before each wait, so no entry is left waiting). Detaches
+// from the inbox when destroyed.
+class InboxWait {
+ public:
+  InboxWait(boost::asio::io_context& io, std::shared_ptr<DataBuffer> inbox);
+  ~InboxWait();
+  InboxWait(const InboxWait&) = delete;
+  InboxWait& operator=(const InboxWait&) = delete;
+  // Waits at most `ms` milliseconds.
+  Task<> wait(int ms);
+
+ private:
+  std::shared_ptr<DataBuffer> inbox_;
+  std::shared_ptr<boost::asio::steady_timer> timer_;
+};
 
 class ThreadModule_AsyncBase : public ThreadModuleCore {
  public:
