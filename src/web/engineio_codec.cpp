@@ -17,7 +17,7 @@ EioPacket eio_binary(std::string_view bytes) { return EioPacket{EioType::Message
 std::string eio_encode_text(const EioPacket& p) {
   std::string out;
   out.reserve(p.data.size() + 1);
-  out.push_back(static_cast<char>('0' + static_cast<int>(p.type)));
+  out.push_back(eio_type_digit(p.type));
   out += p.data;
   return out;
 }

@@ -25,6 +25,9 @@ struct EioPacket {
 
 inline constexpr char kEioSeparator = '\x1e';
 
+// The type digit that starts a text packet.
+inline constexpr char eio_type_digit(EioType t) { return static_cast<char>('0' + static_cast<int>(t)); }
+
 // One text packet as carried by a WebSocket text frame ("4hello", "2probe"); nothing when the
 // type digit is missing or unknown.
 std::optional<EioPacket> eio_parse_text(std::string_view s);

@@ -104,18 +104,16 @@ SioEncoded sio_encode(const SioPacket& p) {
     deconstruct(*cut, enc.attachments);
     data = &*cut;
   }
-  std::string prefix(1, static_cast<char>('0' + static_cast<int>(type)));
-  if (type == SioType::BinaryEvent || type == SioType::BinaryAck) prefix += fmt::format("{}-", enc.attachments.size());
+  std::string& h = enc.header;
+  h.reserve(128);
+  h.push_back(static_cast<char>('0' + static_cast<int>(type)));
+  if (type == SioType::BinaryEvent || type == SioType::BinaryAck) h += fmt::format("{}-", enc.attachments.size());
   if (p.nsp != "/" && !p.nsp.empty()) {
-    prefix += p.nsp;
-    prefix.push_back(',');
+    h += p.nsp;
+    h.push_back(',');
   }
-  if (p.ack_id) prefix += std::to_string(*p.ack_id);
-  enc.header = std::move(prefix);
-  if (data) {
-    enc.header.reserve(128);
-    json_dump_append(enc.header, *data, kJsonCompact);
-  }
+  if (p.ack_id) h += std::to_string(*p.ack_id);
+  if (data) json_dump_append(h, *data, kJsonCompact);
   return enc;
 }
 

@@ -104,26 +104,27 @@ void SocketIoServer::on_close(EioSession& s) {
   if (handlers_.on_disconnect) handlers_.on_disconnect(sid);
 }
 
-bool SocketIoServer::emit(const std::string& sid, const std::string& event, const List& args) {
+bool SocketIoServer::send_event(const std::string& sid, List&& data) {
   auto it = sockets_.find(sid);
   if (it == sockets_.end()) return false;
-  List data;
-  data.reserve(args.size() + 1);
-  data.emplace_back(event);
-  for (const Value& a : args) data.push_back(a);
   send_packet(*it->second, SioPacket{SioType::Event, nsp_, std::nullopt, Value(std::move(data))});
   return true;
 }
 
+bool SocketIoServer::emit(const std::string& sid, const std::string& event, const List& args) {
+  List data;
+  data.reserve(args.size() + 1);
+  data.emplace_back(event);
+  data.insert(data.end(), args.begin(), args.end());
+  return send_event(sid, std::move(data));
+}
+
 bool SocketIoServer::emit_one(const std::string& sid, const std::string& event, Value&& arg) {
-  auto it = sockets_.find(sid);
-  if (it == sockets_.end()) return false;
   List data;
   data.reserve(2);
   data.emplace_back(event);
   data.push_back(std::move(arg));
-  send_packet(*it->second, SioPacket{SioType::Event, nsp_, std::nullopt, Value(std::move(data))});
-  return true;
+  return send_event(sid, std::move(data));
 }
 
 void SocketIoServer::emit_all(const std::string& event, const List& args) {

@@ -47,6 +47,8 @@ class SocketIoServer {
   void on_packet(EioSession& s, Conn& c, SioPacket&& p);
   void on_close(EioSession& s);
   void send_packet(EioSession& s, const SioPacket& p);
+  // Sends an event packet (name followed by the arguments) to one socket; false when unknown.
+  bool send_event(const std::string& sid, List&& data);
 
   std::string nsp_;
   Handlers handlers_;

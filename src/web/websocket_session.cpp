@@ -8,7 +8,6 @@
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <array>
@@ -44,7 +43,7 @@ class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnec
       close();
       return;
     }
-    queue.push_back({p.binary ? '\0' : static_cast<char>('0' + static_cast<int>(p.type)), std::move(p.data)});
+    queue.push_back({p.binary ? '\0' : eio_type_digit(p.type), std::move(p.data)});
     signal.cancel();
   }
   void close() override {
