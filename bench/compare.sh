@@ -186,3 +186,11 @@ fi
 if [[ -x "$BUILD_DIR/morvane" && -d web/node_modules/socket.io ]]; then
   REPS="$REPS" bench/web/bridge_bench.sh "$BUILD_DIR"
 fi
+
+# GPX export of a processed 60-minute log (bench/exports/gpx_bench.sh): `morvane-tool export ...
+# gpx` (load the GPS traces, write 3600 points, flushed, renamed into place) against gpsbabel
+# converting that GPX to GPX, alternating, median of 9:
+#   gpx_export_60min  ratio = gpsbabel time / ours (whole processes, start-up included)
+if [[ -x "$BUILD_DIR/morvane-tool" ]] && command -v gpsbabel >/dev/null; then
+  bench/exports/gpx_bench.sh "$BUILD_DIR" | tail -1
+fi

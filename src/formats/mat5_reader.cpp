@@ -245,11 +245,18 @@ Field read_field(Source& src, const Element& matrix, std::optional<Type_Trace>& 
 }
 
 // One top-level variable (the matrix element's bytes at off): adds its group to out; false to
-// decline the file.
-bool read_variable(Source& src, std::uint64_t off, std::uint64_t size, data::Type_Data& out) {
+// decline the file. With `only`, other variables, and fields not selected, are stepped over unread.
+bool read_variable(Source& src, std::uint64_t off, std::uint64_t size, data::Type_Data& out,
+                   const std::vector<MatGroupSelect>* only) {
   Elements in(src, off, size);
   MatrixHead h;
   if (!read_head(in, h) || h.name.empty()) return false;
+  const MatGroupSelect* sel = nullptr;
+  if (only) {
+    const auto it = std::find_if(only->begin(), only->end(), [&](const MatGroupSelect& g) { return g.group == h.name; });
+    if (it == only->end()) return true;
+    sel = &*it;
+  }
   // Only classes the library path is sure to step over are skipped here (a variable it cannot
   // read would end its walk).
   const bool plain = h.cls == MAT_C_STRUCT || h.cls == MAT_C_CHAR || (h.cls >= MAT_C_DOUBLE && h.cls <= MAT_C_UINT64);
@@ -270,6 +277,9 @@ bool read_variable(Source& src, std::uint64_t off, std::uint64_t size, data::Typ
     if (std::memchr(name_bytes.data(), 0, slot) == nullptr) return false;  // unterminated name
     Element child;
     if (!in.next(child, MAT_T_MATRIX)) return false;
+    if (sel && !sel->traces.empty() &&
+        std::find(sel->traces.begin(), sel->traces.end(), c_string(name_bytes)) == sel->traces.end())
+      continue;
     std::optional<Type_Trace> t;
     const Field r = read_field(src, child, t);
     if (r == Field::Decline) return false;
@@ -279,7 +289,7 @@ bool read_variable(Source& src, std::uint64_t off, std::uint64_t size, data::Typ
   return true;
 }
 
-std::optional<data::Type_Data> read_file(Source& src) {
+std::optional<data::Type_Data> read_file(Source& src, const std::vector<MatGroupSelect>* only = nullptr) {
   constexpr std::size_t HEADER = 128;
   std::uint8_t head[HEADER];
   // Version 0x0100 and the endian indicator "IM" as written by a little-endian machine.
@@ -290,7 +300,7 @@ std::optional<data::Type_Data> read_file(Source& src) {
     std::uint8_t tag[8];
     if (src.size() - pos < 8 || !src.read(pos, tag, 8) || u32(tag) != MAT_T_MATRIX) return std::nullopt;  // also compressed ones
     const std::uint64_t n = u32(tag + 4);
-    if (n > src.size() - pos - 8 || !read_variable(src, pos + 8, n, out)) return std::nullopt;
+    if (n > src.size() - pos - 8 || !read_variable(src, pos + 8, n, out, only)) return std::nullopt;
     pos += 8 + n;
   }
   return out;
@@ -303,17 +313,28 @@ std::optional<data::Type_Data> mat5_read_direct(std::span<const std::uint8_t> fi
   return read_file(src);
 }
 
-std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path) {
+namespace {
+
+std::optional<data::Type_Data> read_path(const std::filesystem::path& path, const std::vector<MatGroupSelect>* only) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::optional<data::Type_Data> out;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     FileSource src(fd, static_cast<std::uint64_t>(st.st_size));
-    out = read_file(src);
+    out = read_file(src, only);
   }
   ::close(fd);
   return out;
+}
+
+}  // namespace
+
+std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path) { return read_path(path, nullptr); }
+
+std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path,
+                                                const std::vector<MatGroupSelect>& groups) {
+  return read_path(path, &groups);
 }
 
 }  // namespace mv::formats

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "data/type_data.hpp"
 
@@ -23,6 +25,17 @@ std::optional<data::Type_Data> mat5_read_direct(std::span<const std::uint8_t> fi
 // The same for a file on disk; nullopt also when it cannot be opened, or when it comes out
 // shorter than its headers claim or a read fails while it is read.
 std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path);
+
+// A group to read, and the traces to take from it (empty: all of them).
+struct MatGroupSelect {
+  std::string group;
+  std::vector<std::string> traces;
+};
+// Only the selected groups and traces, in file order: every other variable and field is stepped
+// over without reading its content (so it may hold anything this reader would decline). nullopt
+// when the file, or a selected group, is declined.
+std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path,
+                                                const std::vector<MatGroupSelect>& groups);
 
 // The data set read through libmatio only (the general path; tests compare both paths).
 data::Type_Data mat_read_dataset_library(const std::filesystem::path& path);
