@@ -187,10 +187,30 @@ if [[ -x "$BUILD_DIR/morvane" && -d web/node_modules/socket.io ]]; then
   REPS="$REPS" bench/web/bridge_bench.sh "$BUILD_DIR"
 fi
 
+# Import of a 60-minute raw log (bench/logfiles/import_bench.sh): `morvane-tool import` (64 KiB
+# chunks with progress, flushed, renamed into place) against `cp` + `sync` of the same file,
+# alternating, median of 7:
+#   import_60min  ratio >= 0.8: our copy at least 0.8x the throughput of cp
+if [[ -x "$BUILD_DIR/morvane-tool" ]]; then
+  bench/logfiles/import_bench.sh "$BUILD_DIR" | tail -1
+fi
+
 # GPX export of a processed 60-minute log (bench/exports/gpx_bench.sh): `morvane-tool export ...
 # gpx` (load the GPS traces, write 3600 points, flushed, renamed into place) against gpsbabel
 # converting that GPX to GPX, alternating, median of 9:
 #   gpx_export_60min  ratio = gpsbabel time / ours (whole processes, start-up included)
 if [[ -x "$BUILD_DIR/morvane-tool" ]] && command -v gpsbabel >/dev/null; then
   bench/exports/gpx_bench.sh "$BUILD_DIR" | tail -1
+fi
+
+# Chart requests (bench/web/chart_bench.sh): "rqst_data_plot" of 2000 points over a selected log
+# of one 10-million-sample group, from the npm Socket.IO client over websocket through the
+# client's own logfile service, against the same getPlotData call in-process on the same file
+# (bench/services/chart_bench.cpp):
+#   web_chart_latency_median  median round trip (target ratio >= 0.5: at most twice in-process)
+#   web_chart_latency_p95     95th percentile round trip
+#   web_chart_concurrent      10 clients x 100 requests at once: wall time vs 1000 in-process calls
+#                             in a row, with answered/lost counts and the throughput
+if [[ -x "$BUILD_DIR/morvane" && -x "$BUILD_DIR/bench/mv_bench_services" && -d web/node_modules/socket.io-client ]]; then
+  bench/web/chart_bench.sh "$BUILD_DIR"
 fi

@@ -19,13 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 bool extract_one(std::string_view datestring, std::int64_t lognum, std::optional<std::int64_t> eventnum,
-                 const std::string& root, data::TimeRange span = {}) {
+                 const std::string& root, data::TimeRange span = {},
+                 std::string_view prefix = "ExtractEventlog_forLog: ") {
   store::CreateLogFileSubfolder(datestring, lognum, root);
   const std::string folder = store::getLogfilefolder(datestring, root);
   if (!eventnum) {
     const std::vector<std::int64_t> found = getEventLogNum_byLognum({lognum}, folder);
     if (found.size() != 1) {
-      LogW("ExtractEventlog_forLog: Error Eventlog not found");
+      LogW(fmt::format("{}Error Eventlog not found", prefix));
       return false;
     }
     eventnum = found.front();
@@ -35,7 +36,7 @@ bool extract_one(std::string_view datestring, std::int64_t lognum, std::optional
   if (!fs::exists(converted, ec)) {
     const std::string raw = eventlog_raw_path_existing(folder, *eventnum);
     if (raw.empty() || !ConvertEventLog_byPath(raw)) {
-      LogW(fmt::format("ExtractEventlog_forLog: Eventlog could not be converted: {}",
+      LogW(fmt::format("{}Eventlog could not be converted: {}", prefix,
                        raw.empty() ? store::getEventLogRaw_Path(datestring, *eventnum, root) : raw));
       return false;
     }
@@ -43,15 +44,16 @@ bool extract_one(std::string_view datestring, std::int64_t lognum, std::optional
   const data::Type_Data events = store::load_mat(converted);
   if (!span.first || !span.second) span = data::Data_getTimeStartEnd(store::LoadData(datestring, lognum, true, root));
   const auto [t_start, t_end] = span;
-  if (!t_start || !t_end) {
-    LogW(fmt::format("ExtractEventlog_forLog: log {} has no time span", lognum));
+  if (!t_start || !t_end || *t_start == *t_end) {
+    LogW(fmt::format("{}log {} has no time span", prefix, lognum));
     return false;
   }
-  LogD(fmt::format("ExtractEventlog_forLog: Split(t_start={}, t_end={})", *t_start, *t_end));
+  LogD(fmt::format("{}Split(t_start={}, t_end={})", prefix, *t_start, *t_end));
   data::DataSplit split = data::Data_Split(events, *t_start, *t_end, false, true);
   store::StoreToPathOptions so;
   so.alphabetic = true;
   store::StoreData_toPath(split.after, store::getEventLogOut_Path(datestring, lognum, *eventnum, root), so);
+  Log(fmt::format("{}Eventlog extracted", prefix));
   return true;
 }
 }  // namespace
@@ -71,11 +73,12 @@ bool ExtractEventlog_forLog(std::string_view datestring, const std::vector<std::
 }
 
 bool ExtractEventlog_forLog(std::string_view datestring, std::int64_t lognum, std::optional<std::int64_t> eventnum,
-                            const std::string& path_logfiles, const data::TimeRange& time_span) {
+                            const std::string& path_logfiles, const data::TimeRange& time_span,
+                            std::string_view log_prefix) {
   try {
-    return extract_one(datestring, lognum, eventnum, path_logfiles, time_span);
+    return extract_one(datestring, lognum, eventnum, path_logfiles, time_span, log_prefix);
   } catch (const std::exception& e) {
-    LogE(fmt::format("ExtractEventlog_forLog: log {}: {}", lognum, e.what()));
+    LogE(fmt::format("{}log {}: {}", log_prefix, lognum, e.what()));
     return false;
   }
 }

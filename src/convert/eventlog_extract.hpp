@@ -18,8 +18,9 @@ bool ExtractEventlog_forLog(std::string_view datestring, const std::vector<std::
                             const std::string& path_logfiles = {});
 
 // The same for one log whose data set the caller holds: its time span saves loading the log
-// again (a span without both ends falls back to loading).
+// again (a span without both ends falls back to loading). Log lines begin with log_prefix.
 bool ExtractEventlog_forLog(std::string_view datestring, std::int64_t lognum, std::optional<std::int64_t> eventnum,
-                            const std::string& path_logfiles, const data::TimeRange& time_span);
+                            const std::string& path_logfiles, const data::TimeRange& time_span,
+                            std::string_view log_prefix = "ExtractEventlog_forLog: ");
 
 }  // namespace mv::convert

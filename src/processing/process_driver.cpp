@@ -12,6 +12,7 @@
 #include "data/data_edit.hpp"
 #include "processing/process_basic.hpp"
 #include "store/datafile.hpp"
+#include "store/logdata_fix.hpp"
 #include "store/logfile_names.hpp"
 #include "store/process_param.hpp"
 
@@ -135,6 +136,7 @@ std::optional<std::string> Process_DateNum(std::string_view datestring, std::int
     return std::nullopt;
   }
   console_line("file loaded");
+  store::LogData_Fix(Data, false);  // old group names, so the steps find what they look for
 
   // Created only now, so a missing or unloadable log leaves nothing behind.
   const std::string sub = store::CreateLogFileSubfolder(date_out, lognum_out, path_logfiles);

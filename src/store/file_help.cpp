@@ -103,7 +103,10 @@ std::optional<std::string> file_copy_progress(const std::string& source, const s
   if (in.fd < 0) throw std::runtime_error(fmt::format("cannot open {}: {}", source, std::strerror(errno)));
   const std::uint64_t total = fs::file_size(path_normalize(source));
   static thread_local std::mt19937_64 rng{std::random_device{}()};
-  const std::string tmp = fmt::format("{}.tmp{:09}", target, rng() % 1000000000ULL);
+  // A hidden name, so a copy cut short never looks like a log's file.
+  const fs::path target_path(target);
+  const std::string tmp = (target_path.parent_path() / fmt::format(".{}.tmp{:09}", target_path.filename().string(),
+                                                                    rng() % 1000000000ULL)).string();
   Fd out;
   out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out.fd < 0) throw std::runtime_error(fmt::format("cannot create {}: {}", tmp, std::strerror(errno)));
@@ -112,26 +115,51 @@ std::optional<std::string> file_copy_progress(const std::string& source, const s
     ::unlink(tmp.c_str());
     throw std::runtime_error(msg);
   };
-  std::vector<char> buf(std::max<std::size_t>(chunk_size, 1));
+  const std::size_t chunk = std::max<std::size_t>(chunk_size, 1);
+  std::vector<char> buf;  // only when the kernel cannot copy between the two files itself
   std::uint64_t done = 0;
   for (;;) {
-    ssize_t n = ::read(in.fd, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail("cannot read for");
-    if (n == 0) break;
-    for (ssize_t off = 0; off < n;) {
-      ssize_t w = ::write(out.fd, buf.data() + off, static_cast<std::size_t>(n - off));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) fail("cannot write");
-      off += w;
+    ssize_t n = -1;
+    if (buf.empty()) {
+      n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, chunk, 0);
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) && done == 0) {
+        buf.resize(chunk);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail("cannot copy to");
+    } else {
+      n = ::read(in.fd, buf.data(), buf.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail("cannot read for");
+      for (ssize_t off = 0; off < n;) {
+        ssize_t w = ::write(out.fd, buf.data() + off, static_cast<std::size_t>(n - off));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) fail("cannot write");
+        off += w;
+      }
     }
+    if (n == 0) break;
     done += static_cast<std::uint64_t>(n);
     if (callback) callback(total ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
   }
   if (::fsync(out.fd) != 0) fail("cannot flush");
   ::close(out.fd);
   out.fd = -1;
-  if (::rename(tmp.c_str(), target.c_str()) != 0) fail("cannot replace");
+  if (overwrite) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) fail("cannot replace");
+  } else {
+    // link() never replaces: a file that appeared at the target meanwhile stays as it is.
+    // File systems without hard links fall back to a checked rename.
+    if (::link(tmp.c_str(), target.c_str()) == 0) {
+      ::unlink(tmp.c_str());
+    } else if (errno == EEXIST || exists(target)) {
+      ::unlink(tmp.c_str());
+      return std::nullopt;
+    } else if (::rename(tmp.c_str(), target.c_str()) != 0) {
+      fail("cannot create");
+    }
+  }
   return target;
 }
 

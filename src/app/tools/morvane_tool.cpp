@@ -1,4 +1,7 @@
 // morvane-tool: batch command line for users and scripts.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -56,6 +59,23 @@ LogCommandArgs parse_log_command(const std::vector<std::string>& args, const std
   out.date = store::checked_component(words[1], "date string");
   for (std::size_t i = 2; i < words.size(); ++i) out.lognums.push_back(parse_lognum(words[i]));
   return out;
+}
+
+ConsoleSilenced::ConsoleSilenced() {
+  std::fflush(stdout);
+  saved_ = ::dup(STDOUT_FILENO);
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_ >= 0 && null_fd >= 0) ::dup2(null_fd, STDOUT_FILENO);
+  if (null_fd >= 0) ::close(null_fd);
+}
+
+void ConsoleSilenced::restore() {
+  std::fflush(stdout);
+  if (saved_ >= 0) {
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
 }
 
 bool register_command(Command c) {

@@ -30,6 +30,20 @@ struct LogCommandArgs {
   std::vector<std::int64_t> lognums;
   std::map<std::string, std::string> options;  // given options without their "--"
 };
+// While alive, the console lines of the library (progress chatter on standard output) go to
+// /dev/null, so a subcommand can print a clean result (JSON, a path) afterwards.
+class ConsoleSilenced {
+ public:
+  ConsoleSilenced();
+  ~ConsoleSilenced() { restore(); }
+  void restore();  // console lines reach standard output again
+  ConsoleSilenced(const ConsoleSilenced&) = delete;
+  ConsoleSilenced& operator=(const ConsoleSilenced&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 LogCommandArgs parse_log_command(const std::vector<std::string>& args, const std::vector<std::string>& option_names,
                                  const std::string& usage);
 

@@ -59,6 +59,19 @@ TEST_F(ProcessDriver, ListOfLogsGivesOneResultEachWithNothingForMissingOrDamaged
   EXPECT_EQ(stored_params(1).at("device_name"), Value("A"));
 }
 
+TEST_F(ProcessDriver, OldGroupNamesAreRepairedBeforeTheSteps) {
+  Type_Data old = small_log("A");
+  old.set("Gyroskop", make_group({{"Time", std::vector<double>{0, 1}}, {"x", std::vector<double>{1, 2}}}));
+  write_log(1, std::move(old));
+  OutputCapture cap;
+  const auto out = Process_DateNum(kDate, 1, kBasic, {}, root);
+  cap.finish();
+  ASSERT_TRUE(out);
+  const Type_Data processed = store::load_mat(*out);
+  EXPECT_TRUE(processed.contains("Gyroscope"));
+  EXPECT_FALSE(processed.contains("Gyroskop"));
+}
+
 TEST_F(ProcessDriver, MetaInWinsAndIsStoredWhenPersisted) {
   write_log(1, Type_Data(small_log("A")));
   Type_Meta stored;
