@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/task_worker.hpp"
+#include "services/logfile_tasks.hpp"
 
 namespace mv {
 
@@ -30,6 +31,16 @@ void selftest_job(TaskContext& ctx, const Value& params) {
 }
 }  // namespace
 
-void register_task_jobs() { register_task_job("selftest", selftest_job); }
+void register_task_jobs() {
+  register_task_job("selftest", selftest_job);
+  // The logfiles manager's jobs.
+  register_task_job(TASK_JOB_LOGFILE, Task_Logfile);
+  register_task_job(TASK_JOB_IMPORT_FROM_PATH, Task_LogfilesImport_FromPath);
+  register_task_job(TASK_JOB_DEMO_DAY, Task_DemoDay);
+  register_task_job(TASK_JOB_ZIP_FOLDER, Task_ZipFolder);
+  register_task_job(TASK_JOB_UNZIP_DATESTRING, Task_UnzipDatestring);
+  register_task_job(TASK_JOB_GPX_IMPORT, Task_GPXImport);
+  register_task_job(TASK_JOB_LOGFILE_EXPORT, Task_LogfileExport);
+}
 
 }  // namespace mv

@@ -1,6 +1,8 @@
 #include "app/segments/module_catalog.hpp"
 
+#include "app/jobs/task_jobs.hpp"
 #include "core/application.hpp"
+#include "services/logfiles_manager_service.hpp"
 #include "services/state_vector_service.hpp"
 #include "web/web_server_module.hpp"
 
@@ -12,6 +14,12 @@ const std::map<std::string, ModuleFactory>& module_catalog() {
       {"ThreadModule_StateVector",
        [](qApplication& app) {
          return std::make_unique<ThreadModule_StateVector>(app.databroad, app.event_stop, app.statevec);
+       }},
+      // Its tasks run registered jobs, on a thread or in a worker process.
+      {"ThreadModule_LogfilesManager",
+       [](qApplication& app) {
+         register_task_jobs();
+         return std::make_unique<ThreadModule_LogfilesManager>(app.databroad, app.event_stop);
        }},
       {"ThreadModule_WebServer",
        [](qApplication& app) { return std::make_unique<ThreadModule_WebServer>(app.databroad, app.event_stop); }},

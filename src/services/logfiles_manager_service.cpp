@@ -1,0 +1,577 @@
+#include "services/logfiles_manager_service.hpp"
+
+#include <cmath>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "core/clock.hpp"
+#include "core/config.hpp"
+#include "core/options.hpp"
+#include "core/paths.hpp"
+#include "core/setup_paths.hpp"
+#include "core/topic_helpers.hpp"
+#include "samplegen.hpp"
+#include "services/logfile_tasks.hpp"
+#include "services/logfiles_manager_params.hpp"
+#include "store/desktop_open.hpp"
+#include "store/logfile_layout.hpp"
+#include "store/plot_data.hpp"
+
+namespace mv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDemoDatestring = "2024-06-01_demo";
+
+bool type_is_zip(const Value& d) { return d.get_string("type") == "zip"; }
+
+// Runs a function of the program as a task of its own (thread variant only).
+class FunctionTask : public TaskWorkerBase {
+ public:
+  FunctionTask(std::string name, std::function<void()> fn) : TaskWorkerBase(std::move(name)), fn_(std::move(fn)) {}
+
+ protected:
+  void run() override {
+    setState("running");
+    fn_();
+    setProgress(1.0);
+    setState("finished");
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+// Chart values as a plain list; what is not a number becomes null.
+List values_list(const std::vector<std::vector<float>>& seqs) {
+  List out;
+  if (seqs.empty()) return out;
+  out.reserve(seqs.front().size());
+  for (float v : seqs.front()) out.push_back(std::isfinite(v) ? Value(static_cast<double>(v)) : Value());
+  return out;
+}
+
+Value lognum_value(const std::optional<std::int64_t>& n) { return n ? Value(*n) : Value(); }
+
+}  // namespace
+
+std::string ThreadModule_LogfilesManager::TaskOutcome::error_msg() const {
+  std::string msg = result.get_string("error_msg");
+  return msg.empty() ? fmt::format("task ended in state '{}'", state) : msg;
+}
+
+ThreadModule_LogfilesManager::ThreadModule_LogfilesManager(DataBroadcaster& db, StopEvent& stop)
+    : ThreadModule_LogfilesManager(db, stop, opt()) {}
+
+ThreadModule_LogfilesManager::ThreadModule_LogfilesManager(DataBroadcaster& db, StopEvent& stop, const Options& o)
+    : ThreadModule_Base("logfileman", db, stop, o) {
+  TOPIC = "logfiles";
+  _loop_delay = 10;
+  _period_dt = 1000;
+  enable_diadem = o.flag("desktop");
+  enable_change_path = o.flag("desktop");
+  enable_modify = !o.flag("demo");
+  use_multiprocess = CONFIG().get_bool("CORE_USE_MULTIPROCESS");
+  LogfileMan = std::make_unique<logfiles::LogFileManager>(fs::absolute(PATH().DIR_LOGFILES).string());
+}
+
+ThreadModule_LogfilesManager::~ThreadModule_LogfilesManager() = default;
+
+const std::vector<ThreadModule_LogfilesManager::CommandRow>& ThreadModule_LogfilesManager::command_table() {
+  using S = ThreadModule_LogfilesManager;
+  // In this order; the first row whose command, needs and required parameters match handles it.
+  static const std::vector<CommandRow> rows = {
+      {"dev1", false, false, {}, nullptr, &S::cmd_dev, nullptr},
+      {"dev2", false, false, {}, nullptr, &S::cmd_dev, nullptr},
+      {"dev3", false, false, {}, nullptr, &S::cmd_dev, nullptr},
+      {"change_path", false, true, {}, nullptr, nullptr, &S::cmd_change_path},
+      {"get_logfile_path", false, true, {}, nullptr, &S::cmd_get_logfile_path, nullptr},
+      {"list_files", false, false, {}, nullptr, &S::cmd_list_files, nullptr},
+      {"list_files_sd", false, false, {}, nullptr, &S::cmd_list_files_sd, nullptr},
+      {"import_logfile", true, false, {"path", "lognums"}, nullptr, nullptr, &S::cmd_import_from_path},
+      {"import_logfile", true, false, {"file_path"}, nullptr, nullptr, &S::cmd_import_files},
+      {"upload_logfile", true, false, {"data", "lognum", "file_type"}, nullptr, nullptr, &S::cmd_upload_logfile},
+      {"upload_datestring", true, false, {"file_path"}, nullptr, nullptr, &S::cmd_upload_datestring},
+      {"export", false, false, {"type", "datestring"}, type_is_zip, nullptr, &S::cmd_export_zip},
+      {"create_datestring", true, false, {"datestring"}, nullptr, nullptr, &S::cmd_create_datestring},
+      {"delete_datestring", true, false, {"datestring"}, nullptr, nullptr, &S::cmd_delete_datestring},
+      {"move_logfile", true, false, {"datestring", "lognum", "datestring_dst"}, nullptr, nullptr, &S::cmd_move_logfile},
+      {"rename_datestring", true, false, {"datestring", "datestring_new"}, nullptr, nullptr, &S::cmd_rename_datestring},
+      {"rqst_content_info", false, false, {"datestring"}, nullptr, &S::cmd_rqst_content_info, nullptr},
+      {"write_content", true, false, {"datestring", "text"}, nullptr, nullptr, &S::cmd_write_content},
+      {"delete_logfile", true, false, {"datestring", "lognum"}, nullptr, nullptr, &S::cmd_delete_logfile},
+      {"rqst_file_info", false, false, {"datestring", "lognum"}, nullptr, &S::cmd_rqst_file_info, nullptr},
+      {"process_param_update", true, false, {"datestring", "lognum", "process_param"}, nullptr, nullptr,
+       &S::cmd_process_param_update},
+      {"logfile_convert", true, false, {"datestring", "lognum"}, nullptr, nullptr, &S::cmd_logfile_tasks},
+      {"logfile_process", true, false, {"datestring", "lognum"}, nullptr, nullptr, &S::cmd_logfile_tasks},
+      {"rqst_data_plot", false, false, {"datestring", "lognum", "group", "trace_y"}, nullptr, &S::cmd_rqst_data_plot,
+       nullptr},
+      {"export", false, false, {"datestring", "lognum", "type"}, nullptr, nullptr, &S::cmd_export_log},
+      {"open_diadem", false, true, {"datestring", "lognum"}, nullptr, &S::cmd_open_diadem, nullptr},
+      {"load_demo_day", true, false, {}, nullptr, nullptr, &S::cmd_load_demo_day},
+  };
+  return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch, answers and the job queue
+
+void ThreadModule_LogfilesManager::onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id,
+                                                const Value& client_id) {
+  // Every command is handled here; "ping" is not answered.
+  for (const CommandRow& row : command_table()) {
+    if (row.cmd != cmd) continue;
+    if (row.modify && !enable_modify) continue;
+    if (row.desktop && !(enable_change_path || enable_diadem)) continue;
+    bool complete = true;
+    for (std::string_view key : row.required) complete = complete && data.has(key);
+    if (!complete || (row.matches && !row.matches(data))) continue;
+
+    Request rq{cmd, data, rqst_id, client_id};
+    try {
+      if (row.read) {
+        (this->*row.read)(rq);
+      } else if (JobPtr job = (this->*row.job)(rq)) {
+        enqueue(std::move(job));
+      }
+    } catch (const lfm::BadParam& e) {
+      logd(fmt::format("{}: {}", cmd, e.what()));
+      answer(rq, "error", Dict{{"msg", e.what()}});
+    } catch (const std::exception& e) {
+      log(fmt::format("input data error: {}: {}", e.what(), repr(topic_data_filter_for_print(data))));
+      answer(rq, "error", Dict{{"msg", e.what()}});
+    }
+    return;
+  }
+  logd(fmt::format("no answer to '{}' (unknown, incomplete or not enabled)", cmd));
+}
+
+void ThreadModule_LogfilesManager::answer(const Request& rq, const std::string& result, std::optional<Value> content) {
+  publish_result(rq.cmd, result, std::move(content), rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_LogfilesManager::set_service_state(const std::string& s) {
+  state_ = s;
+  publish_state(Dict{{"state", s}, {"progress", Value()}});
+}
+
+Dict ThreadModule_LogfilesManager::task_params() const {
+  return Dict{{"path_logfiles", LogfileMan->path_logfiles()},
+              {"dir_dbc", fs::absolute(PATH().DIR_DBC_FILES).lexically_normal().string()},
+              {"debug", _enable_debug}};
+}
+
+ThreadModule_LogfilesManager::TaskStep ThreadModule_LogfilesManager::task(const char* job, Dict params,
+                                                                          std::string suffix) const {
+  Dict all = task_params();
+  for (auto& [k, v] : params) all.set(k, std::move(v));
+  return TaskStep{job, Value(std::move(all)), std::move(suffix), {}};
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::quick(const Request& rq,
+                                                                         std::function<void(Job&)> work) const {
+  auto job = std::make_unique<Job>();
+  job->rq = rq;
+  job->start = std::move(work);
+  return job;
+}
+
+void ThreadModule_LogfilesManager::guarded(Job& job, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log(fmt::format("{} failed: {}", job.rq.cmd, e.what()));
+    job.dropped = true;
+    answer(job.rq, "error", Dict{{"msg", e.what()}});
+  }
+}
+
+void ThreadModule_LogfilesManager::enqueue(JobPtr job) {
+  if (queue_.size() >= kMaxQueuedJobs) {
+    answer(job->rq, "error", Dict{{"msg", "too many commands waiting"}});
+    return;
+  }
+  const bool waits = active_ || !queue_.empty();
+  queue_.push_back(std::move(job));
+  const Job& j = *queue_.back();
+  if (waits && !j.rq.rqst_id.is_null()) answer(j.rq, "delay", Dict{{"queued", static_cast<std::int64_t>(queue_.size())}});
+  advance_jobs();
+}
+
+void ThreadModule_LogfilesManager::advance_jobs() {
+  while (!task_) {
+    if (!active_) {
+      if (queue_.empty()) return;
+      active_ = std::move(queue_.front());
+      queue_.pop_front();
+      active_report_ms_ = mono_ms();
+      if (active_->start) guarded(*active_, [this] { active_->start(*active_); });
+    }
+    if (!active_->dropped && !active_->steps.empty()) {
+      TaskStep step = std::move(active_->steps.front());
+      active_->steps.pop_front();
+      guarded(*active_, [&] { start_task(std::move(step)); });
+      if (task_) return;
+      continue;
+    }
+    if (!active_->dropped && active_->finish) guarded(*active_, [this] { active_->finish(*active_); });
+    active_.reset();
+    if (queue_.empty() && state_ != "idle") set_service_state("idle");
+  }
+}
+
+void ThreadModule_LogfilesManager::start_task(TaskStep step) {
+  auto worker = step.make ? step.make()
+                          : std::make_unique<TaskWorkerBase>("task_" + step.job, step.job, step.params, use_multiprocess);
+  worker->doStart();
+  task_ = std::move(worker);
+  task_suffix_ = step.suffix;
+  // The first state goes out at once, so even a short task shows.
+  publish_task_state();
+}
+
+void ThreadModule_LogfilesManager::publish_task_state() {
+  const std::string st = task_->getState();
+  publish_state(Dict{{"state", task_suffix_.empty() ? st : st + " " + task_suffix_}, {"progress", task_->getProgress()}});
+}
+
+void ThreadModule_LogfilesManager::poll_task() {
+  if (task_->isRunning()) return;
+  task_->join_for(std::chrono::seconds(10));
+  TaskOutcome out{task_->getState(), task_->getProgress(), task_->getResult()};
+  publish_state(Dict{{"state", out.state}, {"progress", out.progress}});
+  if (!out.finished()) log(fmt::format("{} ended in '{}': {}", task_->name(), out.state, out.error_msg()));
+  task_.reset();
+  if (active_ && !active_->dropped && active_->after_step)
+    guarded(*active_, [&] { active_->after_step(*active_, out); });
+}
+
+// Once a second while a job runs: keeps its requester's request open and reports the task.
+void ThreadModule_LogfilesManager::report_active() {
+  if (!active_) return;
+  const std::int64_t now = mono_ms();
+  if (now - active_report_ms_ < 1000) return;
+  active_report_ms_ = now;
+  if (!active_->rq.rqst_id.is_null()) answer(active_->rq, "delay", Dict{});
+  if (!task_) return;
+  publish_task_state();
+  log(fmt::format("waiting for {} ({})", task_->name(), task_->getState()));
+}
+
+void ThreadModule_LogfilesManager::report_queue() {
+  if (queue_.empty()) return;
+  const std::int64_t now = mono_ms();
+  if (now - queue_report_ms_ < 1000) return;
+  queue_report_ms_ = now;
+  std::int64_t place = 0;
+  for (const JobPtr& j : queue_) {
+    ++place;
+    if (!j->rq.rqst_id.is_null()) answer(j->rq, "delay", Dict{{"queued", place}});
+  }
+}
+
+void ThreadModule_LogfilesManager::loop() {
+  try {
+    if (task_) poll_task();
+    if (!task_) advance_jobs();
+    report_active();
+    report_queue();
+  } catch (const std::exception& e) {
+    // The job bookkeeping must never end the service: the job in hand is given up.
+    log(fmt::format("job error: {}", e.what()));
+    if (active_) {
+      answer(active_->rq, "error", Dict{{"msg", e.what()}});
+      active_.reset();
+    }
+  }
+}
+
+void ThreadModule_LogfilesManager::period() {
+  // While a task runs, its own state reports replace this one.
+  if (!active_ && !task_) publish_state(Dict{{"state", state_}, {"progress", Value()}});
+}
+
+void ThreadModule_LogfilesManager::end() {
+  if (task_ && task_->isRunning()) {
+    // A worker process would outlive the program: it is stopped (its files are written
+    // atomically, so nothing half-written stays). A task thread ends with the program.
+    log(fmt::format("{} still running at the end{}", task_->name(), task_->multiprocess() ? " - stopped" : ""));
+    if (task_->multiprocess()) task_.reset();
+  }
+  if (!queue_.empty()) log(fmt::format("{} commands were still waiting", queue_.size()));
+  ThreadModule_Base::end();
+}
+
+void ThreadModule_LogfilesManager::add_logfile_tasks(Job& job, const std::string& datestring,
+                                                     const std::vector<std::int64_t>& lognums, bool convert,
+                                                     bool process) {
+  if (!convert && !process) return;
+  for (std::int64_t n : lognums) {
+    if (!LogfileMan->getLogfile(datestring, n)) {
+      log(fmt::format("{} #{} not found - skipped", datestring, n));
+      continue;
+    }
+    job.steps.push_back(task(TASK_JOB_LOGFILE,
+                             Dict{{"datestring", datestring}, {"lognum", n}, {"convert", convert}, {"process", process}},
+                             fmt::format("{}#{}", datestring, n)));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands answered at once
+
+void ThreadModule_LogfilesManager::cmd_dev(const Request& rq) {
+  log(fmt::format("{} data={}", rq.cmd, repr(topic_data_filter_for_print(rq.data))));
+  answer(rq, "ok");
+}
+
+void ThreadModule_LogfilesManager::cmd_get_logfile_path(const Request& rq) {
+  answer(rq, "ok", Dict{{"path_logfiles", LogfileMan->path_logfiles()}});
+}
+
+void ThreadModule_LogfilesManager::cmd_list_files(const Request& rq) {
+  const bool reload = lfm::flag(rq.data, "do_reload", false);
+  Dict map;
+  for (const auto& [date, nums] : LogfileMan->getAllLogfiles(reload)) map.set(date, List(nums.begin(), nums.end()));
+  if (!rq.rqst_id.is_null()) answer(rq, "ok", Value(std::move(map)));
+  else publish(Dict{{"logfiles", std::move(map)}}, rq.client_id);
+}
+
+void ThreadModule_LogfilesManager::cmd_list_files_sd(const Request& rq) {
+  const logfiles::SdListing sd = LogfileMan->getAllLogfilesSD();
+  Value lognums = List{};
+  if (!sd.path.empty()) {
+    Dict logs;
+    for (const auto& [num, info] : sd.logs) logs.set(std::to_string(num), info);
+    lognums = std::move(logs);
+  }
+  answer(rq, "ok", Dict{{"path", sd.path}, {"lognums", std::move(lognums)}});
+}
+
+void ThreadModule_LogfilesManager::cmd_rqst_content_info(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const auto lognum = lfm::lognum_opt(rq.data, "lognum");
+  Dict content{{"datestring", date}, {"lognum", lognum_value(lognum)}, {"text", LogfileMan->getContentInfo(date, lognum)}};
+  if (!rq.rqst_id.is_null()) answer(rq, "ok", Value(std::move(content)));
+  else publish(Dict{{"content_info", std::move(content)}}, rq.client_id);
+}
+
+void ThreadModule_LogfilesManager::cmd_rqst_file_info(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  auto log = LogfileMan->getLogfile(date, lognum);
+  if (!log) return answer(rq, "error", Dict{});
+  Dict info = log->get_info();
+  if (!rq.rqst_id.is_null()) answer(rq, "ok", Value(std::move(info)));
+  else publish(Dict{{"file_info", std::move(info)}}, rq.client_id);
+}
+
+void ThreadModule_LogfilesManager::cmd_rqst_data_plot(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  store::PlotRequest pr;
+  pr.group = lfm::text(rq.data, "group");
+  pr.y_traces = {lfm::text(rq.data, "trace_y")};
+  pr.x_trace = lfm::text(rq.data, "trace_x", "Time");
+  pr.sample_mode = store::SAMPLE_MODE_INTERPOLATE;
+  const bool processed = lfm::flag(rq.data, "use_processed", false);
+  if (auto n = lfm::count_opt(rq.data, "sample_count", kMaxPlotPoints)) pr.sample_count = static_cast<std::size_t>(*n);
+  pr.dt = lfm::positive_opt(rq.data, "sample_dt");
+
+  auto log = LogfileMan->getLogfile(date, lognum);
+  auto lfd = log ? log->getLogData(processed) : std::nullopt;
+  if (!lfd) return answer(rq, "error", Dict{});
+  // The answer never holds more than kMaxPlotPoints points, whatever spacing was asked for.
+  if (pr.dt && !pr.sample_count) {
+    const Dict stats = lfd->getGroupStats(pr.group);
+    const Value* duration = stats.find("duration");
+    if (duration && duration->is_number() && duration->as_double() / *pr.dt > static_cast<double>(kMaxPlotPoints))
+      throw lfm::BadParam(fmt::format("'sample_dt' {} asks for more than {} points", *pr.dt, kMaxPlotPoints));
+  }
+  if (!pr.dt && !pr.sample_count) pr.sample_count_limit = static_cast<std::size_t>(kMaxPlotPoints);
+  const store::PlotData pd = lfd->getPlotData(pr);
+  answer(rq, "ok",
+         Dict{{"datestring", date}, {"lognum", lognum}, {"values_x", values_list(pd.x)}, {"values_y", values_list(pd.y)}});
+}
+
+void ThreadModule_LogfilesManager::cmd_open_diadem(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  auto log = LogfileMan->getLogfile(date, lognum);
+  if (!log) return;
+  if (auto e = lfm::lognum_opt(rq.data, "eventlognum")) {
+    const std::string path = store::getEventLog_Path(date, *e, LogfileMan->path_logfiles());
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) store::OpenDiadem(path, std::nullopt, false);
+    return;
+  }
+  const bool load_can = lfm::flag(rq.data, "load_can", false);
+  auto lfd = log->getLogData(lfm::flag(rq.data, "use_processed", false), lfm::flag(rq.data, "load_event", false), true);
+  if (!lfd) return;
+  if (load_can && log->load_data_can() && log->data_can()) lfd->addData(*log->data_can());
+  store::OpenDiadem_Data(*lfd->getData(), std::nullopt, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands run as jobs
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_change_path(const Request& rq) {
+  auto job = std::make_unique<Job>();
+  job->rq = rq;
+  // The folder dialog runs in a helper process that may wait for the user for minutes.
+  job->steps.push_back(TaskStep{"change_path", Value(), {}, [] {
+                                  return std::make_unique<FunctionTask>("task_change_path",
+                                                                        [] { Setup_ChangeLogfilesPath_FromBackend(); });
+                                }});
+  job->finish = [this](Job& j) {
+    LogfileMan = std::make_unique<logfiles::LogFileManager>(fs::absolute(PATH().DIR_LOGFILES).string());
+    answer(j.rq, "ok");
+  };
+  return job;
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_create_datestring(const Request& rq) {
+  const std::string date = lfm::text(rq.data, "datestring");
+  return quick(rq, [this, date](Job& j) {
+    const bool ok = LogfileMan->createDatestring(date);
+    toast(ok ? "New Datestring Created" : "Create of new Datestring failed", "Logfiles");
+    answer(j.rq, ok ? "ok" : "error");
+  });
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_delete_datestring(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  return quick(rq, [this, date](Job& j) { answer(j.rq, LogfileMan->deleteDatestring(date) ? "ok" : "error", Dict{}); });
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_rename_datestring(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::string date_new = lfm::datestring(rq.data, "datestring_new");
+  return quick(rq, [this, date, date_new](Job& j) {
+    answer(j.rq, LogfileMan->renameDatestring(date, date_new) ? "ok" : "error", Dict{});
+  });
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_move_logfile(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  const std::string dst = lfm::datestring(rq.data, "datestring_dst");
+  return quick(rq, [this, date, lognum, dst](Job& j) {
+    answer(j.rq, LogfileMan->moveLogfile(date, lognum, dst) ? "ok" : "error", Dict{});
+  });
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_delete_logfile(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  return quick(rq, [this, date, lognum](Job& j) {
+    answer(j.rq, LogfileMan->deleteLogfile(date, lognum) ? "ok" : "error", Dict{});
+  });
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_write_content(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::string text = lfm::text(rq.data, "text");
+  const auto lognum = lfm::lognum_opt(rq.data, "lognum");
+  return quick(rq, [this, date, text, lognum](Job& j) {
+    if (!LogfileMan->hasDatestring(date)) throw lfm::BadParam(fmt::format("date folder {} not found", date));
+    if (lognum) {
+      // The notes of a log live in its sub folder, which a log gets only when processed.
+      if (!LogfileMan->getLogfile(date, *lognum)) throw lfm::BadParam(fmt::format("log {} #{} not found", date, *lognum));
+      store::CreateLogFileSubfolder(date, *lognum, LogfileMan->path_logfiles());
+    }
+    LogfileMan->setContentInfo(text, date, lognum);
+    answer(j.rq, "ok", Dict{{"datestring", date}, {"lognum", lognum_value(lognum)}});
+  });
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_process_param_update(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  const Value* params = rq.data.get("process_param");
+  if (!params || !params->is_dict()) throw lfm::BadParam("'process_param' must be a mapping");
+  return quick(rq, [this, date, lognum, update = params->as_dict()](Job& j) {
+    auto log = LogfileMan->getLogfile(date, lognum);
+    if (!log) return answer(j.rq, "error", Dict{});
+    store::ProcessParam& pp = log->get_ProcessParam();
+    pp.get_meta();  // loads the stored parameters first
+    pp.update(update);
+    toast("Parameter Updated", "Process Param");
+    answer(j.rq, "ok", Value(pp.load()));
+  });
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_logfile_tasks(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::vector<std::int64_t> nums = lfm::lognums(rq.data, "lognum");
+  const bool convert = rq.cmd == "logfile_convert";
+  auto job = quick(rq, [this, date, nums, convert](Job& j) { add_logfile_tasks(j, date, nums, convert, !convert); });
+  job->finish = [this](Job& j) {
+    LogfileMan->Reload();
+    answer(j.rq, "ok");
+  };
+  return job;
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_export_log(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  const std::string type = lfm::text(rq.data, "type");
+  auto outcome = std::make_shared<TaskOutcome>();
+  const std::string title = type == "vbo" ? "VBO Export" : "GPX Export";
+  auto job = quick(rq, [this, date, lognum, type, title](Job& j) {
+    if ((type != "vbo" && type != "gpx") || !LogfileMan->getLogfile(date, lognum)) {
+      toast("Export", "Unsupported File Format");
+      j.dropped = true;
+      return answer(j.rq, "error");
+    }
+    toast("export started", title);
+    j.steps.push_back(task(TASK_JOB_LOGFILE_EXPORT, Dict{{"datestring", date}, {"lognum", lognum}, {"type", type}},
+                           fmt::format("{}#{}", date, lognum)));
+  });
+  job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
+  job->finish = [this, outcome, title](Job& j) {
+    if (outcome->finished()) {
+      toast("export done", title);
+      return answer(j.rq, "ok");
+    }
+    toast("export failed", title);
+    answer(j.rq, "error", Dict{{"msg", outcome->error_msg()}});
+  };
+  return job;
+}
+
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_load_demo_day(const Request& rq) {
+  Value with_default = rq.data;
+  if (!with_default.has("datestring") || with_default["datestring"].is_null()) with_default["datestring"] = kDemoDatestring;
+  const std::string date = lfm::datestring(with_default, "datestring");
+  samplegen::Options so;
+  so.out = "unused";
+  so.date = date;
+  try {
+    samplegen::validate(so);
+  } catch (const samplegen::SamplegenError& e) {
+    throw lfm::BadParam(e.what());
+  }
+  auto outcome = std::make_shared<TaskOutcome>();
+  auto job = quick(rq, [this, date](Job& j) {
+    if (LogfileMan->hasDatestring(date)) throw lfm::BadParam(fmt::format("date folder {} exists already", date));
+    j.steps.push_back(task(TASK_JOB_DEMO_DAY,
+                           Dict{{"datestring", date},
+                                {"tmp_dir", fs::absolute(PATH().DIR_TMP_LOCAL).lexically_normal().string()}},
+                           date));
+  });
+  job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
+  job->finish = [this, outcome, date](Job& j) {
+    LogfileMan->Reload();
+    if (outcome->finished()) return answer(j.rq, "ok", Dict{{"datestring", date}});
+    answer(j.rq, "error", Dict{{"msg", outcome->error_msg()}});
+  };
+  return job;
+}
+
+}  // namespace mv
