@@ -2,7 +2,10 @@
 
 #include "app/jobs/task_jobs.hpp"
 #include "core/application.hpp"
+#include "services/files_service.hpp"
+#include "services/logfile_service.hpp"
 #include "services/logfiles_manager_service.hpp"
+#include "services/logfiles_thread_manager.hpp"
 #include "services/state_vector_service.hpp"
 #include "web/web_server_module.hpp"
 
@@ -15,6 +18,15 @@ const std::map<std::string, ModuleFactory>& module_catalog() {
        [](qApplication& app) {
          return std::make_unique<ThreadModule_StateVector>(app.databroad, app.event_stop, app.statevec);
        }},
+      {"ThreadModule_Files",
+       [](qApplication& app) { return std::make_unique<ThreadModule_Files>(app.databroad, app.event_stop); }},
+      {"ThreadModule_LogFilesThreadManager",
+       [](qApplication& app) {
+         return std::make_unique<ThreadModule_LogFilesThreadManager>(app.databroad, app.event_stop);
+       }},
+      // The single-client instance: serves every client.
+      {"ThreadModule_Logfile",
+       [](qApplication& app) { return std::make_unique<ThreadModule_Logfile>(app.databroad, app.event_stop); }},
       // Its tasks run registered jobs, on a thread or in a worker process.
       {"ThreadModule_LogfilesManager",
        [](qApplication& app) {

@@ -1,0 +1,366 @@
+#include "services/logfile_service.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "core/clock.hpp"
+#include "core/options.hpp"
+#include "core/syslog.hpp"
+#include "core/topic_helpers.hpp"
+#include "store/desktop_open.hpp"
+#include "store/plot_data.hpp"
+
+namespace mv {
+
+namespace {
+
+// A parameter of the wrong kind: answered with an error naming it.
+struct BadParam : std::runtime_error {
+  explicit BadParam(const std::string& key) : std::runtime_error("invalid parameter: " + key) {}
+};
+
+const Value* param(const Value& data, const char* key) {
+  const Value* v = data.get(key);
+  return v && !v->is_null() ? v : nullptr;
+}
+
+std::optional<std::string> opt_text(const Value& data, const char* key) {
+  const Value* v = param(data, key);
+  if (!v) return std::nullopt;
+  if (!v->is_string()) throw BadParam(key);
+  return v->as_string();
+}
+
+std::string req_text(const Value& data, const char* key) {
+  auto s = opt_text(data, key);
+  if (!s) throw BadParam(key);
+  return *s;
+}
+
+bool opt_bool(const Value& data, const char* key, bool fallback) {
+  const Value* v = param(data, key);
+  if (!v) return fallback;
+  if (v->is_bool() || v->is_int()) return v->as_int() != 0;
+  throw BadParam(key);
+}
+
+std::optional<double> opt_number(const Value& data, const char* key) {
+  const Value* v = param(data, key);
+  if (!v) return std::nullopt;
+  if (!v->is_number() || !std::isfinite(v->as_double())) throw BadParam(key);
+  return v->as_double();
+}
+
+// A whole number from 0 to 2^53 (a JSON number that a browser may have written as 500.0).
+std::optional<std::int64_t> opt_count(const Value& data, const char* key) {
+  const Value* v = param(data, key);
+  if (!v) return std::nullopt;
+  if (v->is_int() && v->as_int() >= 0) return v->as_int();
+  if (v->is_double()) {
+    const double d = v->as_double();
+    if (d >= 0 && d <= 9007199254740992.0 && std::floor(d) == d) return static_cast<std::int64_t>(d);
+  }
+  throw BadParam(key);
+}
+
+// A trace name or a non-empty list of trace names; `is_list` tells which form came.
+data::Names req_names(const Value& data, const char* key, bool& is_list) {
+  const Value* v = param(data, key);
+  if (!v) throw BadParam(key);
+  is_list = v->is_list();
+  if (v->is_string()) return {v->as_string()};
+  if (!is_list || v->as_list().empty()) throw BadParam(key);
+  data::Names out;
+  out.reserve(v->as_list().size());
+  for (const Value& e : v->as_list()) {
+    if (!e.is_string()) throw BadParam(key);
+    out.push_back(e.as_string());
+  }
+  return out;
+}
+
+// Times to look values up at: a list of numbers (null counts as a missing time) or a numeric array.
+std::vector<double> req_times(const Value& data, const char* key) {
+  const Value* v = param(data, key);
+  if (!v) throw BadParam(key);
+  if (v->is_array() && v->as_array().ndim() == 1) return v->as_array().to_doubles();
+  if (!v->is_list()) throw BadParam(key);
+  std::vector<double> out;
+  out.reserve(v->as_list().size());
+  for (const Value& e : v->as_list()) {
+    if (e.is_null()) out.push_back(NAN);
+    else if (e.is_number()) out.push_back(e.as_double());
+    else throw BadParam(key);
+  }
+  return out;
+}
+
+Value f32_array(const std::vector<float>& v) { return Value(NumArray::from(v)); }
+
+// Chart answer: x one float32 array (one per y trace when the traces chose different
+// positions), y one float32 array or, for a list request, a list of them.
+Dict plot_content(const store::PlotData& pd, bool y_is_list) {
+  Value x, y;
+  if (pd.x.size() == 1) {
+    x = f32_array(pd.x.front());
+  } else if (pd.x.empty()) {
+    x = f32_array({});
+  } else {
+    List xs;
+    for (const auto& s : pd.x) xs.push_back(f32_array(s));
+    x = Value(std::move(xs));
+  }
+  if (y_is_list) {
+    List ys;
+    for (const auto& s : pd.y) ys.push_back(f32_array(s));
+    y = Value(std::move(ys));
+  } else {
+    y = f32_array(pd.y.empty() ? std::vector<float>{} : pd.y.front());
+  }
+  return Dict{{"values_x", std::move(x)}, {"values_y", std::move(y)}};
+}
+
+// Numbers stay; NaN, infinities, texts and anything else become null.
+Value numbers_or_null(const Value& list) {
+  if (!list.is_list()) return list;
+  List out;
+  out.reserve(list.as_list().size());
+  for (const Value& e : list.as_list()) {
+    if (e.is_list()) out.push_back(numbers_or_null(e));
+    else if (e.is_int() || (e.is_double() && std::isfinite(e.as_double()))) out.push_back(e);
+    else out.emplace_back();
+  }
+  return Value(std::move(out));
+}
+
+Value no_logdata() { return Value(Dict{{"error_msg", "No LogData found"}}); }
+
+}  // namespace
+
+struct ThreadModule_Logfile::Request {
+  const std::string& cmd;
+  const Value& data;
+  const Value& rqst_id;
+  const Value& client_id;
+};
+
+ThreadModule_Logfile::ThreadModule_Logfile(DataBroadcaster& db, StopEvent& stop, Value client_id_target,
+                                           std::string thread_name)
+    : ThreadModule_Base(std::move(thread_name), db, stop), client_id_target_(std::move(client_id_target)) {
+  TOPIC = "logfile";
+  TOPICS_RX = {"logfile"};
+}
+
+void ThreadModule_Logfile::publish_service_state(const std::string& state) {
+  Dict s{{"state", state}};
+  if (state != "idle" && logfile_) {
+    s.set("datestring", logfile_->datestring());
+    s.set("lognum", logfile_->lognum());
+  }
+  if (client_id_target_.is_null()) {
+    publish_state(Value(std::move(s)));
+    return;
+  }
+  s.set("client_id", client_id_target_);
+  publish_state(Value(Dict{{thread_name(), Value(std::move(s))}}));
+}
+
+void ThreadModule_Logfile::period() { publish_service_state(logfile_ ? "selected" : "idle"); }
+
+void ThreadModule_Logfile::onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id,
+                                        const Value& client_id) {
+  // Each client talks only to its own instance: messages of other clients (and messages
+  // without a client id) are dropped before any handling.
+  if (!client_id_target_.is_null() && client_id != client_id_target_) return;
+  const Request rq{cmd, data, rqst_id, client_id};
+  try {
+    if (cmd == "select_logfile") return cmd_select_logfile(rq);
+    if (!logfile_) return;  // nothing else is answered before a log is selected
+    if (cmd == "rqst_file_info") cmd_file_info(rq);
+    else if (cmd == "list_logfile_data") cmd_list_data(rq);
+    else if (cmd == "logfile_convert") cmd_convert(rq);
+    else if (cmd == "logfile_process") cmd_process(rq);
+    else if (cmd == "rqst_data_plot") cmd_data_plot(rq);
+    else if (cmd == "rqst_values") cmd_values(rq);
+    else if (cmd == "rqst_stats") cmd_stats(rq);
+    else if (cmd == "open_diadem") cmd_open_diadem();
+  } catch (const BadParam& e) {
+    log(fmt::format("{}: {}", cmd, e.what()));
+    publish_result(cmd, "error", Value(Dict{{"error_msg", e.what()}}), rqst_id, client_id);
+  }
+}
+
+void ThreadModule_Logfile::cmd_select_logfile(const Request& rq) {
+  const std::string datestring = req_text(rq.data, "datestring");
+  const Value* lognum = param(rq.data, "lognum");
+  if (!lognum || !lognum->is_int() || lognum->as_int() < 0) throw BadParam("lognum");
+  const std::string root = opt_text(rq.data, "path_logfiles").value_or(std::string{});
+
+  logfile_.reset();
+  std::unique_ptr<logfiles::LogFile> lf;
+  try {
+    lf = std::make_unique<logfiles::LogFile>(datestring, lognum->as_int(), std::nullopt, root);
+  } catch (const std::exception& e) {  // a date string that is no folder name
+    log(fmt::format("select_logfile: {}", e.what()));
+  }
+  if (!lf || !lf->exits()) {
+    publish_result(rq.cmd, "error", std::nullopt, rq.rqst_id, rq.client_id);
+    return;
+  }
+  lf->load();
+  logfile_ = std::move(lf);
+  log(fmt::format("selected {} #{}", datestring, lognum->as_int()));
+  publish_result(rq.cmd, "ok", Value(logfile_->get_info()), rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_Logfile::cmd_file_info(const Request& rq) {
+  Value info(logfile_->get_info());
+  publish(Dict{{"file_info", info}}, rq.client_id);
+  publish_result(rq.cmd, "ok", Value(Dict{{"file_info", std::move(info)}}), rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_Logfile::cmd_list_data(const Request& rq) {
+  const bool processed = opt_bool(rq.data, "use_processed", false);
+  const bool with_event = rq.data.has("eventlognum");
+  auto ld = logfile_->getLogData(processed, with_event);
+  if (!ld) {
+    publish_result(rq.cmd, "error", no_logdata(), rq.rqst_id, rq.client_id);
+    return;
+  }
+  Value structure(ld->getDataStructure());
+  publish(Dict{{"logdata", structure}}, rq.client_id);
+  publish_result(rq.cmd, "ok", Value(Dict{{"logdata", std::move(structure)}}), rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_Logfile::cmd_convert(const Request& rq) {
+  publish_service_state("converting");
+  bool ok = false;
+  std::string error;
+  // Conversion runs on this thread: "delay" results keep a waiting client alive meanwhile.
+  std::int64_t last = mono_ms();
+  try {
+    ok = logfile_->convert([&](double fraction) {
+      if (mono_ms() - last < 1000) return;
+      last = mono_ms();
+      publish_result(rq.cmd, "delay", Value(Dict{{"progress", fraction}}), rq.rqst_id, rq.client_id);
+    });
+    if (!ok) error = "conversion failed";
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  publish_service_state("idle");
+  Dict content{{"file_info", Value(logfile_->get_info())}};
+  publish(Dict{{"file_info", *content.find("file_info")}}, rq.client_id);
+  if (!ok) {
+    log(fmt::format("logfile_convert failed: {}", error));
+    content.set("error_msg", error);
+  }
+  publish_result(rq.cmd, ok ? "ok" : "error", Value(std::move(content)), rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_Logfile::cmd_process(const Request& rq) {
+  publish_service_state("processing");
+  bool ok = false;
+  std::string error;
+  std::int64_t last = mono_ms();
+  try {
+    ok = logfile_->process(std::nullopt, {}, [&](double fraction, const std::string&) {
+      if (mono_ms() - last < 1000) return;
+      last = mono_ms();
+      publish_result(rq.cmd, "delay", Value(Dict{{"progress", fraction}}), rq.rqst_id, rq.client_id);
+    }) != nullptr;
+    if (!ok) error = "processing failed";
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  publish_service_state("idle");
+  Dict content{{"file_info", Value(logfile_->get_info())}};
+  publish(Dict{{"file_info", *content.find("file_info")}}, rq.client_id);
+  if (!ok) {
+    log(fmt::format("logfile_process failed: {}", error));
+    content.set("error_msg", error);
+  }
+  publish_result(rq.cmd, ok ? "ok" : "error", Value(std::move(content)), rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_Logfile::cmd_data_plot(const Request& rq) {
+  store::PlotRequest p;
+  p.group = req_text(rq.data, "group");
+  p.y_traces = req_names(rq.data, "trace_y", p.y_is_list);
+  // "trace_x" null: the sample index.
+  if (const Value* x = rq.data.get("trace_x"); x && x->is_null()) p.x_trace.reset();
+  else p.x_trace = opt_text(rq.data, "trace_x").value_or(std::string(data::DEFAULT_TIME_TRACE));
+  p.y_group = opt_text(rq.data, "group_y").value_or(std::string{});
+  p.t_start = opt_number(rq.data, "t_start");
+  p.t_end = opt_number(rq.data, "t_end");
+  p.dt = opt_number(rq.data, "sample_dt");
+  if (auto c = opt_count(rq.data, "sample_count")) p.sample_count = static_cast<std::size_t>(*c);
+  p.sample_mode = store::SAMPLE_MODE_INTERPOLATE;
+  const bool processed = opt_bool(rq.data, "use_processed", false);
+
+  auto ld = logfile_->getLogData(processed);
+  if (!ld) {
+    publish_result(rq.cmd, "error", no_logdata(), rq.rqst_id, rq.client_id);
+    return;
+  }
+  publish_result(rq.cmd, "ok", Value(plot_content(ld->getPlotData(p), p.y_is_list)), rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_Logfile::cmd_values(const Request& rq) {
+  const std::string group = req_text(rq.data, "group");
+  bool is_list = false;
+  const data::Names traces = req_names(rq.data, "trace", is_list);
+  const std::vector<double> times = req_times(rq.data, "values_x");
+  const std::string trace_x = opt_text(rq.data, "trace_x").value_or(std::string(data::DEFAULT_TIME_TRACE));
+  const bool processed = opt_bool(rq.data, "use_processed", false);
+
+  auto ld = logfile_->getLogData(processed);
+  if (!ld) {
+    publish_result(rq.cmd, "error", no_logdata(), rq.rqst_id, rq.client_id);
+    return;
+  }
+  Value values;
+  try {
+    if (ld->hasTrace(group, trace_x)) {
+      values = is_list ? ld->getValues_byTimestamps(times, group, traces, trace_x)
+                       : ld->getValues_byTimestamps(times, group, traces.front(), trace_x);
+    }
+  } catch (const std::exception& e) {  // a text trace cannot be interpolated
+    log(fmt::format("rqst_values: {}", e.what()));
+  }
+  if (values.is_null()) {
+    console_line("RQST_VALUES failed");
+    publish_result(rq.cmd, "error", std::nullopt, rq.rqst_id, rq.client_id);
+    return;
+  }
+  publish_result(rq.cmd, "ok", Value(Dict{{"values_x", *param(rq.data, "values_x")}, {"values_y", numbers_or_null(values)}}),
+                 rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_Logfile::cmd_stats(const Request& rq) {
+  const std::string group = req_text(rq.data, "group");
+  const std::string trace = req_text(rq.data, "trace");
+  const bool processed = opt_bool(rq.data, "use_processed", false);
+  auto ld = logfile_->getLogData(processed);
+  if (!ld) {
+    publish_result(rq.cmd, "error", no_logdata(), rq.rqst_id, rq.client_id);
+    return;
+  }
+  Dict content{{"datestring", logfile_->datestring()}, {"lognum", logfile_->lognum()}, {"group", group}, {"trace", trace}};
+  for (auto& [k, v] : ld->getTraceStats(group, trace)) content.set(k, std::move(v));
+  publish_result(rq.cmd, "ok", Value(std::move(content)), rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_Logfile::cmd_open_diadem() {
+  if (!opt().flag("desktop")) return;
+  // Both files when both exist; the viewer runs on its own.
+  for (const std::string& path : {logfile_->getFilepathOut(), logfile_->getFilepath()}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) store::OpenDiadem(path, std::nullopt, false);
+  }
+}
+
+}  // namespace mv
