@@ -171,7 +171,9 @@ Task<HttpResponse> ThreadModule_WebServer::page_index(const HttpRequest& req) {
                   {"is_admin", *user == "admin"},
                   {"session_token", token},
                   {"list_cfg", cfgs},
-                  {"param", Dict{{"list_cfg", cfgs}}}});
+                  {"param", Dict{{"list_cfg", cfgs}}},
+                  {"app_name", PATH().APP_NAME},
+                  {"version", PATH().APP_VERSION}});
   co_return render("index.html", data);
 }
 
@@ -187,9 +189,12 @@ HttpResponse ThreadModule_WebServer::page_upload(const HttpRequest& req) {
   MappedFile body(req.body_file);
   auto parts = multipart_parse(body.view(), multipart_boundary(req.header("content-type")));
   const MultipartPart* file = nullptr;
+  std::string join;  // "subfolder": the upload folder of an earlier file of the same drop
   if (parts)
-    for (const auto& part : *parts)
+    for (const auto& part : *parts) {
       if (part.name == "file" && part.filename) file = &part;
+      if (part.name == "subfolder" && !part.filename) join = std::string(body.view().substr(part.offset, part.size));
+    }
   log(fmt::format("page_upload(): method={}, files={}", req.method, file ? repr(Value(*file->filename)) : "[]"));
   if (!file) return redirect("/upload");  // "No file part"
   if (file->filename->empty()) return redirect("/upload");  // "No selected file"
@@ -199,10 +204,23 @@ HttpResponse ThreadModule_WebServer::page_upload(const HttpRequest& req) {
     log(fmt::format("file rejected: {}", *file->filename));
     return HttpResponse::text(400, "file rejected");
   }
-  auto sub = new_numbered_folder(PATH().DIR_WEBSERVER_UPLOAD, "u", 0);
+  // A raw log and its event log must share a folder to be imported together, so a later file
+  // of one drop may join the existing folder of the first; nothing there is ever replaced.
+  std::optional<std::string> sub;
+  const fs::path upload_dir(PATH().DIR_WEBSERVER_UPLOAD);
+  if (!join.empty()) {
+    std::error_code ec;
+    const bool plain = join.size() >= 2 && join.size() <= 6 && join[0] == 'u' &&
+                       std::all_of(join.begin() + 1, join.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!plain || !fs::is_directory(upload_dir / join, ec)) return HttpResponse::text(400, "unknown upload folder");
+    if (fs::exists(upload_dir / join / name, ec)) return HttpResponse::text(409, "file exists in that upload folder");
+    sub = join;
+  } else {
+    sub = new_numbered_folder(upload_dir, "u", 0);
+  }
   if (!sub) return HttpResponse::text(500, "no upload folder");
   try {
-    write_file_atomic(fs::path(PATH().DIR_WEBSERVER_UPLOAD) / *sub / name, body.view().substr(file->offset, file->size));
+    write_file_atomic(upload_dir / *sub / name, body.view().substr(file->offset, file->size));
   } catch (const std::exception& ex) {
     log(fmt::format("upload not stored: {}", ex.what()));
     return HttpResponse::text(500, "upload not stored");
