@@ -9,7 +9,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libboost-dev libssl-dev openssl
   libmatio-dev libnng-dev libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libcurl4-openssl-dev
-  python3 python3-numpy python3-scipy octave gpsbabel
+  python3 python3-numpy python3-scipy octave gpsbabel unzip
   chromium
 )
 # Node.js may come from another packaging of the machine; only ask apt when it is absent.

@@ -329,7 +329,17 @@ async function importUploadedFiles() {
 async function uploadDatestring() {
   const a = clients.a;
   const scratch = path.join(WORKDIR, 'scratch');
-  const zip = (name, args, cwd = scratch) => { execFileSync('zip', ['-qr', path.join(scratch, name), ...args], { cwd }); return path.join(scratch, name); };
+  // The folder's files as a zip archive, inside a top folder `top` or (top '') without one.
+  const zip = (name, folder, top) => {
+    const script = 'import os, sys, zipfile\nout, src, top = sys.argv[1:4]\n' +
+      'with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:\n' +
+      '    for d, _, names in os.walk(src):\n' +
+      '        for n in names:\n' +
+      '            rel = os.path.relpath(os.path.join(d, n), src)\n' +
+      '            z.write(os.path.join(d, n), os.path.join(top, rel) if top else rel)\n';
+    execFileSync('/usr/bin/python3', ['-c', script, path.join(scratch, name), folder, top]);
+    return path.join(scratch, name);
+  };
   const pyzip = (name, entries) => {
     // "link:NAME" makes NAME a symbolic link to /etc/passwd.
     const script = 'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], "w")\n' +
@@ -343,7 +353,7 @@ async function uploadDatestring() {
   };
   const src = files(path.join(scratch, '2024-05-05'));
 
-  const up = await upload(zip('2024-05-05.zip', ['2024-05-05']));
+  const up = await upload(zip('2024-05-05.zip', path.join(scratch, '2024-05-05'), '2024-05-05'));
   check('upload: zip stored in a new u folder', up && /^u\d+\/2024-05-05\.zip$/.test(up), up);
   const r = await call(a, 'upload_datestring', { file_path: up });
   check('upload_datestring: ok {}', r && r.result === 'ok', r);
@@ -352,7 +362,7 @@ async function uploadDatestring() {
   check('upload_datestring: listed', list && JSON.stringify(list.content['2024-05-05']) === '[1]', list);
 
   // A zip of the folder's content (no top folder) works too.
-  const flat = await upload(zip('2024-05-08.zip', ['.'], path.join(scratch, '2024-05-05')));
+  const flat = await upload(zip('2024-05-08.zip', path.join(scratch, '2024-05-05'), ''));
   const rf = await call(a, 'upload_datestring', { file_path: flat });
   check('upload_datestring: zip without top folder accepted', rf && rf.result === 'ok' && sameFiles(files(day('2024-05-08')), src), rf);
 
@@ -362,7 +372,7 @@ async function uploadDatestring() {
     ['link entry', pyzip('2024-05-09.zip', ['LOG01.qdl', 'link:LOG02.qdl']), '2024-05-09'],
     ['not a date folder', pyzip('2024-05-07.zip', ['photos/a.jpg', 'readme.txt']), '2024-05-07'],
     ['entries beside the date folder', pyzip('2024-05-10.zip', ['2024-05-10/LOG01.qdl', 'LOG02.qdl']), '2024-05-10'],
-    ['existing date folder', zip('2024-06-01.zip', ['.'], path.join(scratch, '2024-05-05')), '2024-06-01'],
+    ['existing date folder', zip('2024-06-01.zip', path.join(scratch, '2024-05-05'), ''), '2024-06-01'],
   ];
   for (const [what, file, date] of refused) {
     const u = await upload(file);
