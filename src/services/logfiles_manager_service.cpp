@@ -565,7 +565,15 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_load_demo
                                 {"tmp_dir", fs::absolute(PATH().DIR_TMP_LOCAL).lexically_normal().string()}},
                            date));
   });
-  job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
+  // The generated day is converted and processed at once, so it opens like a finished day.
+  job->after_step = [this, outcome, date](Job& j, const TaskOutcome& out) {
+    if (outcome->state.empty()) {
+      *outcome = out;
+      if (!out.finished()) return;
+      LogfileMan->Reload();
+      add_logfile_tasks(j, date, LogfileMan->getAllLogfiles_byDatestring(date), true, true);
+    }
+  };
   job->finish = [this, outcome, date](Job& j) {
     LogfileMan->Reload();
     if (outcome->finished()) return answer(j.rq, "ok", Dict{{"datestring", date}});
