@@ -120,6 +120,10 @@ asio::awaitable<void> run_http_session(Stream stream, std::shared_ptr<ServerCont
     boost::system::error_code ec;
     http::request_parser<http::empty_body> hp;
     hp.header_limit(65536);
+    // The header parser checks Content-Length against its own limit (1 MB by default), which
+    // refused every larger upload before its body was read; the body parsers below apply the
+    // limit of their route.
+    hp.body_limit(ctx->settings.body_limit);
     beast::get_lowest_layer(stream).expires_after(kReadTimeout);
     co_await http::async_read_header(stream, buffer, hp, asio::redirect_error(use_awaitable, ec));
     if (ec) break;

@@ -82,6 +82,15 @@ module.exports = function browserHarness(label) {
     return page.evaluate(pred, arg);
   }
 
+  // File choosers of the page, caught from the start: a listener added just before the click
+  // can miss the dialog (catching is switched on in the browser only once a listener exists).
+  function fileChoosers(page) {
+    const waiting = [];
+    const ready = [];
+    page.on('filechooser', (c) => (waiting.length ? waiting.shift()(c) : ready.push(c)));
+    return () => (ready.length ? Promise.resolve(ready.shift()) : new Promise((r) => waiting.push(r)));
+  }
+
   // Drops real files (a DataTransfer holding File objects) on the element: dragenter, dragover, drop.
   // files: [{ name, path } | { name, text }]
   async function dropFiles(page, selector, files, { keepOverlay = false } = {}) {
@@ -121,5 +130,5 @@ module.exports = function browserHarness(label) {
     process.exit(failures ? 1 : 0);
   }
 
-  return { PORT, WORKDIR, BASE, OUT, check, sleep, openPage, shot, until, tabTo, dropFiles, run, errors };
+  return { PORT, WORKDIR, BASE, OUT, check, sleep, openPage, shot, until, tabTo, fileChoosers, dropFiles, run, errors };
 };

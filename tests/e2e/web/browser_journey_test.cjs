@@ -3,8 +3,8 @@
 // event log dropped as real files, Convert and Process with progress bars that reach 100 % and
 // pips that end at processed, parameters saved and reprocessed from the side sheet, a zip export
 // whose download holds the day's files, a note that is still there after a reload, the day
-// deleted and dropped back in as its zip, a GPX track dropped as a new log, and a rejected file
-// named with its reason. Screenshots of each step go to the output folder.
+// deleted and dropped back in as its zip, a GPX track dropped as a new log, a rejected file
+// named with its reason, and a cancelled upload. Screenshots of each step go to the output folder.
 // Usage: node browser_journey_test.cjs PORT WORKDIR (NODE_MODULES, OUT_DIR, MV_SAMPLEGEN from the environment)
 'use strict';
 const fs = require('fs');
@@ -44,7 +44,8 @@ const rowSel = (ds, n = null) => (n === null ? `.tree-row[data-key="d:${ds}"]` :
 
 B.run(async (context) => {
   const logs = makeLogs();
-  let page = await openPage(context);
+  const page = await openPage(context);
+  const nextChooser = B.fileChoosers(page);
 
   // The shell: the views of this option set.
   const views = await page.$$eval('#sidebar li', (lis) => lis.map((li) => li.dataset.view));
@@ -95,6 +96,11 @@ B.run(async (context) => {
   };
   const [, first] = await send(null, 'LOG07.qdl');
   const joins = { folder: first.split('/')[0] };
+  // Real logs are tens of megabytes: a 40 MB upload is taken whole.
+  const bigForm = new FormData();
+  bigForm.append('file', new Blob([Buffer.alloc(40 * 1024 * 1024, 7)]), 'LOG06.qdl');
+  const bigUp = await fetch(`${B.BASE}/upload`, { method: 'POST', body: bigForm }).then(async (r) => [r.status, await r.text()]).catch((e) => [0, String(e)]);
+  check('a 40 MB upload is stored', bigUp[0] === 200 && fs.statSync(path.join(WORKDIR, 'tmp', 'uploads', bigUp[1])).size === 40 * 1024 * 1024, bigUp);
   joins.join = await send(joins.folder, 'EventLog07.qel');
   joins.again = await send(joins.folder, 'LOG07.qdl');
   joins.outside = await send('../u1', 'LOG08.qdl');
@@ -196,6 +202,23 @@ B.run(async (context) => {
   check('rejected file not uploaded', !fs.readdirSync(path.join(WORKDIR, 'tmp', 'uploads')).some((d) =>
     fs.existsSync(path.join(WORKDIR, 'tmp', 'uploads', d, 'notes.pdf'))));
   await shot(page, '08_rejected');
+
+  // 9. An upload can be cancelled while it runs; nothing of it is imported.
+  const big = path.join(logs.dir, 'LOG09.qdl');
+  fs.writeFileSync(big, Buffer.alloc(150 * 1024 * 1024, 1));
+  await page.evaluate(() => {
+    const off = window.morvane.jobs.subscribe(() => {
+      const j = window.morvane.jobs.list.find((x) => x.title === 'Upload LOG09.qdl' && x.status === 'running');
+      if (j) { off(); j.cancel(); }
+    });
+  });
+  await page.click('.lf-side-foot .btn-primary');
+  const chooser = await nextChooser();
+  await chooser.setFiles(big);
+  const cancelled = await until(page, () => window.morvane.jobs.list.find((x) => x.title === 'Upload LOG09.qdl' && x.status !== 'running')?.status);
+  check('upload cancelled', cancelled === 'cancelled', cancelled);
+  check('cancelled upload not imported', !fs.existsSync(path.join(WORKDIR, 'logfiles', DAY, 'LOG09.qdl'))
+    && !(await page.evaluate(() => window.morvane.jobs.list.some((j) => j.title.startsWith('Import LOG09')))));
 
   fs.rmSync(logs.dir, { recursive: true, force: true });
   console.log(`screenshots in ${OUT}`);

@@ -35,6 +35,7 @@ async function jobDone(page, titleStart, ms = 60000) {
 
 B.run(async (context) => {
   const page = await openPage(context);
+  const nextChooser = B.fileChoosers(page);
   const key = (k) => page.keyboard.press(k);
 
   // Demo day from the first-start card.
@@ -156,7 +157,8 @@ B.run(async (context) => {
   execFileSync(process.env.MV_SAMPLEGEN, ['--out', path.join(dir, 'root'), '--date', RENAMED, '--logs', '1', '--minutes', '1',
     '--rate-imu', '50', '--seed', '5', '--dbc-dir', path.join(dir, 'dbc')]);
   check('Tab reaches Upload', await tabTo(page, focusedText, 'Upload'));
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), key('Enter')]);
+  await key('Enter');
+  const chooser = await nextChooser();
   await chooser.setFiles([path.join(dir, 'root', RENAMED, 'LOG01.qdl'), path.join(dir, 'root', RENAMED, 'EventLog01.qel')]);
   check('picked files imported', await jobDone(page, 'Import LOG01') === 'done');
   check('picked log shown', await until(page, (ds) => !!document.querySelector(`.tree-row[data-key="l:${ds}#1"]`), RENAMED));

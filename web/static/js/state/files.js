@@ -27,8 +27,6 @@ export function sortDatestrings(list) {
 const MAX_UPLOAD = 1024 ** 3; // the program's largest request body
 const MAX_GPX = 9 * 1024 ** 2; // a GPX track travels as one message (limit 10 MB)
 
-export const KIND_LABEL = { raw: 'raw log', event: 'event log', zip: 'zipped day', gpx: 'GPX track' };
-
 // { kind: 'raw'|'event'|'zip'|'gpx', lognum?, datestring? } or { kind: 'reject', reason }.
 export function classifyFile(file) {
   const name = file.name || '';

@@ -99,7 +99,8 @@ export class Jobs extends Observable {
     const progress = typeof s.progress === 'number' ? s.progress : null;
     const m = /^(\S+)(?:\s+\((.*)\))?.*?\s(\S+)#(\d+)$/.exec(text);
     if (m) {
-      const [, verb, detail, ds, num] = m;
+      const [, word, detail, ds, num] = m;
+      const verb = word === 'init' ? 'starting' : word;
       const lognum = Number(num);
       const key = `${ds}#${lognum}`;
       const finished = verb === 'finished' || verb === 'failed' || verb === 'error';

@@ -27,7 +27,14 @@ export function createActions(ctx) {
     ctx.revealSelection?.();
   };
 
-  // Runs a logfiles command as a job; resolves with the result, or null when it failed.
+  // Success news of a job: a toast when it took a while or the person looked elsewhere; a quick
+  // job that ended in front of them shows its result in place and in the Jobs drawer.
+  const announce = (job, spec) => {
+    const quick = job && performance.now() - job.startedAt < 2500 && ctx.view === 'view_logfiles' && !document.hidden;
+    if (!quick) toast(spec);
+  };
+
+  // Runs a logfiles command as a job; resolves with the result (its job in .job), or null when it failed.
   async function runJob(spec, cmd, params, { done, failed } = {}) {
     const job = jobs.add({ via: 'logfiles', ...spec });
     try {
@@ -45,6 +52,7 @@ export function createActions(ctx) {
         return null;
       }
       jobs.finish(job.id, out || {});
+      r.job = job;
       return r;
     } catch (e) {
       if (e.result === 'disconnected') {
@@ -83,13 +91,13 @@ export function createActions(ctx) {
     const flag = process ? 'is_processed' : 'is_converted';
     return runJob({ title: `${title} · ${ds}`, kind: process ? 'processing' : 'converting', datestring: ds, lognums: nums },
       process ? 'logfile_process' : 'logfile_convert', { datestring: ds, lognum: nums.length === 1 ? nums[0] : nums }, {
-        done: async () => {
+        done: async (_r, job) => {
           const infos = await refreshInfos(ds, nums);
           // The command answers ok even when a task failed; the files tell.
           const bad = nums.filter((n, i) => !infos[i] || !infos[i][flag]);
           if (bad.length) return { error: `${names(bad)}: ${process ? 'processing' : 'conversion'} did not finish – see the program log in Settings` };
           const text = `${names(nums)} of ${ds} ${process ? 'processed' : 'converted'}`;
-          if (!quiet) toast({ title: `${verb} done`, text, action: { label: 'Open', run: () => openLog(ds, nums[0]) } });
+          if (!quiet) announce(job, { title: `${verb} done`, text, action: { label: 'Open', run: () => openLog(ds, nums[0]) } });
           return { message: process ? 'processed' : 'converted', action: { label: 'Open', run: () => openLog(ds, nums[0]) } };
         },
       });
@@ -112,19 +120,19 @@ export function createActions(ctx) {
         return { message: `demo day ${ds || ''} ready`, action: ds ? { label: 'Open', run: () => openLog(ds, model.days.get(ds)?.[0] ?? null) } : null };
       },
     });
-    if (r) toast({ title: 'Demo day loaded', text: `${r.content?.datestring || 'The demo day'} is ready to explore.` });
+    if (r) announce(r.job, { title: 'Demo day loaded', text: `${r.content?.datestring || 'The demo day'} is ready to explore.` });
   }
 
   async function exportZip(ds) {
     if (!online()) return null;
     let link = null;
     await runJob({ title: `Export ${ds}.zip`, kind: 'export', step: 'zipping…' }, 'export', { type: 'zip', datestring: ds }, {
-      done: (r) => {
+      done: (r, job) => {
         const p = r.content && r.content.file_path;
         if (!p) return { error: 'the program sent no download location' };
         link = `/download/${p}`;
         const action = { label: 'Download', run: () => startDownload(link) };
-        toast({ title: 'Export ready', text: `${ds}.zip`, action });
+        announce(job, { title: 'Export ready', text: `${ds}.zip`, action });
         return { message: 'ready to download', action };
       },
     });
@@ -318,12 +326,12 @@ export function createActions(ctx) {
             return { message: 'imported', action: { label: 'Convert & process', run: () => convertAndProcess(ds, nums) } };
           },
         });
-      if (r) toast({ title: 'Import finished', text: `${names(nums)} → ${ds}`, action: { label: 'Convert & process', run: () => convertAndProcess(ds, nums) } });
+      if (r) announce(r.job, { title: 'Import finished', text: `${names(nums)} → ${ds}`, action: { label: 'Convert & process', run: () => convertAndProcess(ds, nums) } });
     }
   }
 
   return {
-    runJob, refreshInfos, convert: (ds, nums) => convertOrProcess('convert', ds, nums),
+    runJob, announce, refreshInfos, convert: (ds, nums) => convertOrProcess('convert', ds, nums),
     process: (ds, nums) => convertOrProcess('process', ds, nums), convertAndProcess, loadDemoDay,
     exportZip, exportLog, writeNote, createDay, renameDay, deleteDay, deleteLogs, moveLog, updateParams,
     listLogger, importFromLogger, openLog, online,

@@ -130,8 +130,9 @@ export class DetailPanel {
     fill(this.el,
       h('header.detail-head', title, meta),
       h('div.detail-actions', { role: 'group', 'aria-label': 'Day actions' },
-        h('div.action-row', btns.convert, btns.process, btns.params, h('span.action-gap'), btns.rename, btns.del),
-        h('div.action-row', h('span.btn-group', { role: 'group', 'aria-label': 'Export' }, h('span.btn-group-label', 'Export'), btns.zip))),
+        h('div.action-row', btns.convert, btns.process, btns.params),
+        h('div.action-row', h('span.btn-group', { role: 'group', 'aria-label': 'Export' }, h('span.btn-group-label', 'Export'), btns.zip),
+          h('span.action-gap'), btns.rename, btns.del)),
       links.box,
       note.el,
       h('div.table-wrap', table, empty));

@@ -2,7 +2,7 @@
 // (rejects are named with their reason and never sent), uploaded one by one with progress and
 // cancel, then handed to the logfiles service: raw logs with their event logs are imported
 // into the target day, a zipped day becomes a new day, a GPX track becomes a new log.
-import { classifyFile, KIND_LABEL } from '../state/files.js';
+import { classifyFile } from '../state/files.js';
 import { logName } from '../state/format.js';
 import { uploadFile } from '../net/upload.js';
 import { h } from '../widgets/dom.js';
@@ -107,7 +107,7 @@ export function createUploadFlow(ctx, actions) {
         },
       });
     if (r) {
-      toast({ title: 'Import finished', text: `${names} → ${ds}`, action: { label: 'Convert & process', run: () => actions.convertAndProcess(ds, nums) } });
+      actions.announce(r.job, { title: 'Import finished', text: `${names} → ${ds}`, action: { label: 'Convert & process', run: () => actions.convertAndProcess(ds, nums) } });
     }
   }
 
@@ -127,7 +127,7 @@ export function createUploadFlow(ctx, actions) {
           return { message: 'day imported', action: { label: 'Open', run: () => actions.openLog(z.datestring) } };
         },
       });
-    if (r) toast({ title: 'Day imported', text: z.datestring, action: { label: 'Open', run: () => actions.openLog(z.datestring) } });
+    if (r) actions.announce(r.job, { title: 'Day imported', text: z.datestring, action: { label: 'Open', run: () => actions.openLog(z.datestring) } });
   }
 
   async function importGpx(g, ds) {
@@ -149,7 +149,7 @@ export function createUploadFlow(ctx, actions) {
           return { message: `imported as ${logName(lognum)}`, action: { label: 'Open', run: () => actions.openLog(ds, lognum) } };
         },
       });
-    if (r) toast({ title: 'GPX track imported', text: `${g.file.name} → ${logName(lognum)} of ${ds}` });
+    if (r) actions.announce(r.job, { title: 'GPX track imported', text: `${g.file.name} → ${logName(lognum)} of ${ds}` });
   }
 
   // The hidden file input behind the Upload buttons.
@@ -160,5 +160,5 @@ export function createUploadFlow(ctx, actions) {
     handle(files, ctx.uploadTarget());
   });
 
-  return { handle, describe, pick: () => input.click(), input, kinds: KIND_LABEL };
+  return { handle, describe, pick: () => input.click(), input };
 }

@@ -21,6 +21,8 @@ function open(build) {
     dlg.showModal();
     const first = dlg.querySelector('[autofocus]') || dlg.querySelector('input, select, textarea, button');
     first?.focus();
+    // A text to edit starts selected, so typing replaces it.
+    if (first && first.matches('input[type="text"]')) first.select();
   });
 }
 
@@ -70,7 +72,6 @@ export function promptDialog({ title, label, value = '', hint = '', confirmLabel
       finish(input.value);
     });
     dlg.appendChild(form);
-    setTimeout(() => input.select(), 0);
   });
 }
 
