@@ -196,6 +196,12 @@ bridge.onToast((m) => {
   const ours = topic && (bridge.sinceRequest(topic) < 5000 || jobs.running.some((j) => j.via === topic));
   if (ours) return;
   toast({ title, text, kind: bad ? 'error' : 'info' });
+  // Someone else changed the logfiles: show the list as it is now.
+  if (topic === 'logfiles' && bridge.connected) model.load();
+});
+// Back to this tab: other tabs or the program may have changed the folder meanwhile.
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'visible' && bridge.connected && model.loaded) model.load();
 });
 bridge.onState((s) => {
   if (s.logfiles) {
