@@ -211,19 +211,27 @@ LogNums LogFileManager::ConvertEventLogfile(const std::string& datestring, const
   return done;
 }
 
-LogNums LogFileManager::ConvertLogfile(const std::string& datestring, const LogNums& lognums,
-                                       const TextProgress& progress) {
+LogNums LogFileManager::for_each_log(const std::string& datestring, const LogNums& lognums, const TextProgress& progress,
+                                     const std::function<bool(LogFile&, const TextProgress&)>& work) {
   LogNums done;
   const double n = static_cast<double>(std::max<std::size_t>(lognums.size(), 1));
   for (std::size_t i = 0; i < lognums.size(); ++i) {
     auto log = getLogfile(datestring, lognums[i]);
     if (!log) continue;
-    const std::string text = fmt::format("Log{}", lognums[i]);
-    auto report = [&](double f) {
-      if (progress) progress((static_cast<double>(i) + f) / n, text);
+    // The log's own fraction and text, placed within the whole list.
+    const TextProgress report = [&](double f, const std::string& text) {
+      if (progress) progress((static_cast<double>(i) + f) / n, fmt::format("Log{}{}", lognums[i], text));
     };
-    if (log->convert(report)) done.push_back(lognums[i]);
+    if (work(*log, report)) done.push_back(lognums[i]);
   }
+  return done;
+}
+
+LogNums LogFileManager::ConvertLogfile(const std::string& datestring, const LogNums& lognums,
+                                       const TextProgress& progress) {
+  LogNums done = for_each_log(datestring, lognums, progress, [](LogFile& log, const TextProgress& report) {
+    return log.convert([&](double f) { report(f, ""); });
+  });
   Reload();
   return done;
 }
@@ -231,18 +239,10 @@ LogNums LogFileManager::ConvertLogfile(const std::string& datestring, const LogN
 LogNums LogFileManager::ProcessLogfile(const std::string& datestring, const LogNums& lognums,
                                        const std::optional<processing::StepList>& steps, const Dict& meta,
                                        const TextProgress& progress) {
-  LogNums done;
-  const double n = static_cast<double>(std::max<std::size_t>(lognums.size(), 1));
-  for (std::size_t i = 0; i < lognums.size(); ++i) {
-    auto log = getLogfile(datestring, lognums[i]);
-    if (!log) continue;
-    log->extract_eventlog();
-    auto report = [&](double f, const std::string& step) {
-      if (progress) progress((static_cast<double>(i) + f) / n, fmt::format("Log{} {}", lognums[i], step));
-    };
-    if (log->process(steps, meta, report)) done.push_back(lognums[i]);
-  }
-  return done;
+  return for_each_log(datestring, lognums, progress, [&](LogFile& log, const TextProgress& report) {
+    log.extract_eventlog();
+    return log.process(steps, meta, [&](double f, const std::string& step) { report(f, " " + step); }) != nullptr;
+  });
 }
 
 std::unique_ptr<LogFile> LogFileManager::getLogfile(const std::string& datestring, std::int64_t lognum,

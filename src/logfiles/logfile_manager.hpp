@@ -76,6 +76,10 @@ class LogFileManager {
   // Whether another log of the day records the log's event log (by its parameters, or by the
   // event log's own list of started logs).
   bool eventlog_shared(LogFile& log);
+  // Runs the work on every existing log of the list with its progress placed in the whole;
+  // the numbers whose work returned true.
+  LogNums for_each_log(const std::string& datestring, const LogNums& lognums, const TextProgress& progress,
+                       const std::function<bool(LogFile&, const TextProgress&)>& work);
 
   std::string root_;
   Lookup lookup_files_;

@@ -236,18 +236,31 @@ void ThreadModule_Logfile::cmd_list_data(const Request& rq) {
 }
 
 void ThreadModule_Logfile::cmd_convert(const Request& rq) {
-  publish_service_state("converting");
+  run_on_log(rq, "converting", "conversion failed", [this](const std::function<void(double)>& progress) {
+    return logfile_->convert(progress);
+  });
+}
+
+void ThreadModule_Logfile::cmd_process(const Request& rq) {
+  run_on_log(rq, "processing", "processing failed", [this](const std::function<void(double)>& progress) {
+    return logfile_->process(std::nullopt, {}, [&](double f, const std::string&) { progress(f); }) != nullptr;
+  });
+}
+
+void ThreadModule_Logfile::run_on_log(const Request& rq, const std::string& state, const std::string& failure,
+                                      const std::function<bool(const std::function<void(double)>&)>& work) {
+  publish_service_state(state);
   bool ok = false;
   std::string error;
-  // Conversion runs on this thread: "delay" results keep a waiting client alive meanwhile.
+  // The work runs on this thread: "delay" results keep a waiting client alive meanwhile.
   std::int64_t last = mono_ms();
   try {
-    ok = logfile_->convert([&](double fraction) {
+    ok = work([&](double fraction) {
       if (mono_ms() - last < 1000) return;
       last = mono_ms();
       publish_result(rq.cmd, "delay", Value(Dict{{"progress", fraction}}), rq.rqst_id, rq.client_id);
     });
-    if (!ok) error = "conversion failed";
+    if (!ok) error = failure;
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -255,32 +268,7 @@ void ThreadModule_Logfile::cmd_convert(const Request& rq) {
   Dict content{{"file_info", Value(logfile_->get_info())}};
   publish(Dict{{"file_info", *content.find("file_info")}}, rq.client_id);
   if (!ok) {
-    log(fmt::format("logfile_convert failed: {}", error));
-    content.set("error_msg", error);
-  }
-  publish_result(rq.cmd, ok ? "ok" : "error", Value(std::move(content)), rq.rqst_id, rq.client_id);
-}
-
-void ThreadModule_Logfile::cmd_process(const Request& rq) {
-  publish_service_state("processing");
-  bool ok = false;
-  std::string error;
-  std::int64_t last = mono_ms();
-  try {
-    ok = logfile_->process(std::nullopt, {}, [&](double fraction, const std::string&) {
-      if (mono_ms() - last < 1000) return;
-      last = mono_ms();
-      publish_result(rq.cmd, "delay", Value(Dict{{"progress", fraction}}), rq.rqst_id, rq.client_id);
-    }) != nullptr;
-    if (!ok) error = "processing failed";
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  publish_service_state("idle");
-  Dict content{{"file_info", Value(logfile_->get_info())}};
-  publish(Dict{{"file_info", *content.find("file_info")}}, rq.client_id);
-  if (!ok) {
-    log(fmt::format("logfile_process failed: {}", error));
+    log(fmt::format("{} failed: {}", rq.cmd, error));
     content.set("error_msg", error);
   }
   publish_result(rq.cmd, ok ? "ok" : "error", Value(std::move(content)), rq.rqst_id, rq.client_id);

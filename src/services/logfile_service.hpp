@@ -5,6 +5,7 @@
 // every client.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ class ThreadModule_Logfile : public ThreadModule_Base {
   void cmd_list_data(const Request& rq);
   void cmd_convert(const Request& rq);
   void cmd_process(const Request& rq);
+  // Converting or processing the selected log on this thread, with "delay" progress at most
+  // once a second and the info record in the answer.
+  void run_on_log(const Request& rq, const std::string& state, const std::string& failure,
+                  const std::function<bool(const std::function<void(double)>&)>& work);
   void cmd_data_plot(const Request& rq);
   void cmd_values(const Request& rq);
   void cmd_stats(const Request& rq);

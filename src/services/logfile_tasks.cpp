@@ -77,6 +77,18 @@ void move_folder_into_place(const fs::path& source, const fs::path& target) {
   fs::remove_all(source, ec);
 }
 
+// Starts a task that creates a new date folder: its valid name and the folder, which must not exist.
+std::pair<std::string, fs::path> begin_new_day(TaskContext& ctx, const Value& params) {
+  ctx.setState("running");
+  ctx.setProgress(0.0);
+  std::string datestring = params.get_string("datestring");
+  if (!store::isValidDatestring(datestring)) throw std::invalid_argument(fmt::format("invalid datestring {}", datestring));
+  fs::path target = fs::path(params.get_string("path_logfiles")) / datestring;
+  std::error_code ec;
+  if (fs::exists(target, ec)) throw std::runtime_error(fmt::format("date folder {} exists already", datestring));
+  return {std::move(datestring), std::move(target)};
+}
+
 }  // namespace
 
 void Task_Logfile(TaskContext& ctx, const Value& params) {
@@ -148,13 +160,7 @@ void Task_LogfilesImport_FromPath(TaskContext& ctx, const Value& params) {
 }
 
 void Task_DemoDay(TaskContext& ctx, const Value& params) {
-  ctx.setState("running");
-  ctx.setProgress(0.0);
-  const std::string datestring = params.get_string("datestring");
-  if (!store::isValidDatestring(datestring)) throw std::invalid_argument(fmt::format("invalid datestring {}", datestring));
-  const fs::path target = fs::path(params.get_string("path_logfiles")) / datestring;
-  std::error_code ec;
-  if (fs::exists(target, ec)) throw std::runtime_error(fmt::format("date folder {} exists already", datestring));
+  const auto [datestring, target] = begin_new_day(ctx, params);
 
   // The generator also writes its truth file beside the day: it works in a scratch folder.
   ScratchFolder scratch{fs::path(params.get_string("tmp_dir", PATH().DIR_TMP_LOCAL)) / ("demo_day_" + random_suffix())};
@@ -187,13 +193,8 @@ void Task_ZipFolder(TaskContext& ctx, const Value& params) {
 }
 
 void Task_UnzipDatestring(TaskContext& ctx, const Value& params) {
-  ctx.setState("running");
-  ctx.setProgress(0.0);
-  const std::string datestring = params.get_string("datestring");
-  if (!store::isValidDatestring(datestring)) throw std::invalid_argument(fmt::format("invalid datestring {}", datestring));
-  const fs::path target = fs::path(params.get_string("path_logfiles")) / datestring;
+  const auto [datestring, target] = begin_new_day(ctx, params);
   std::error_code ec;
-  if (fs::exists(target, ec)) throw std::runtime_error(fmt::format("date folder {} exists already", datestring));
 
   ScratchFolder extracted{params.get_string("extract_folder")};
   fs::remove_all(extracted.path, ec);
