@@ -295,6 +295,39 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_da
   return job;
 }
 
+ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_export_log(const Request& rq) {
+  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  const std::string type = lfm::text(rq.data, "type");
+  auto outcome = std::make_shared<TaskOutcome>();
+  const std::string title = type == "vbo" ? "VBO Export" : "GPX Export";
+  auto job = quick(rq, [this, date, lognum, type, title](Job& j) {
+    if ((type != "vbo" && type != "gpx") || !LogfileMan->getLogfile(date, lognum)) {
+      toast("Export", "Unsupported File Format");
+      j.dropped = true;
+      return answer(j.rq, "error");
+    }
+    toast("export started", title);
+    j.steps.push_back(task(TASK_JOB_LOGFILE_EXPORT, Dict{{"datestring", date}, {"lognum", lognum}, {"type", type}},
+                           fmt::format("{}#{}", date, lognum)));
+  });
+  job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
+  job->finish = [this, outcome, title](Job& j) {
+    if (outcome->finished()) {
+      toast("export done", title);
+      // A copy in a new folder of the download area, so the browser can fetch the file.
+      const fs::path file(outcome->result.get_string("file"));
+      const fs::path downloads = fs::absolute(PATH().DIR_WEBSERVER_DOWNLOAD);
+      const std::string sub = new_numbered_folder(downloads, "d");
+      store::file_copy(file.string(), (downloads / sub).string());
+      return answer(j.rq, "ok", Dict{{"file_path", sub + "/" + file.filename().string()}});
+    }
+    toast("export failed", title);
+    answer(j.rq, "error", Dict{{"msg", outcome->error_msg()}});
+  };
+  return job;
+}
+
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_export_zip(const Request& rq) {
   const std::string date = lfm::datestring(rq.data, "datestring");
   auto sub = std::make_shared<std::string>();

@@ -517,33 +517,6 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_logfile_t
   return job;
 }
 
-ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_export_log(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
-  const std::string type = lfm::text(rq.data, "type");
-  auto outcome = std::make_shared<TaskOutcome>();
-  const std::string title = type == "vbo" ? "VBO Export" : "GPX Export";
-  auto job = quick(rq, [this, date, lognum, type, title](Job& j) {
-    if ((type != "vbo" && type != "gpx") || !LogfileMan->getLogfile(date, lognum)) {
-      toast("Export", "Unsupported File Format");
-      j.dropped = true;
-      return answer(j.rq, "error");
-    }
-    toast("export started", title);
-    j.steps.push_back(task(TASK_JOB_LOGFILE_EXPORT, Dict{{"datestring", date}, {"lognum", lognum}, {"type", type}},
-                           fmt::format("{}#{}", date, lognum)));
-  });
-  job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
-  job->finish = [this, outcome, title](Job& j) {
-    if (outcome->finished()) {
-      toast("export done", title);
-      return answer(j.rq, "ok");
-    }
-    toast("export failed", title);
-    answer(j.rq, "error", Dict{{"msg", outcome->error_msg()}});
-  };
-  return job;
-}
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_load_demo_day(const Request& rq) {
   Value with_default = rq.data;

@@ -101,10 +101,11 @@ B.run(async (context) => {
   await key('Enter');
   check('GPX export by keyboard', await jobDone(page, 'Export LOG02 as GPX') === 'done');
   check('GPX file written', fs.existsSync(path.join(WORKDIR, 'logfiles', DEMO, 'LOG02', 'LOG02_out.gpx')));
+  check('GPX offered for download', await until(page, () => !!document.querySelector('.detail-links a.download-link[href$=".gpx"]')));
   check('Tab reaches Day as zip', await tabTo(page, focused, '.detail-actions button[data-fk="zip"]'));
   await key('Enter');
-  await page.waitForSelector('.detail-links a.download-link', { timeout: 30000 });
-  check('Tab reaches the download link', await tabTo(page, focused, '.detail-links a.download-link'));
+  await page.waitForSelector('.detail-links a.download-link[href$=".zip"]', { timeout: 30000 });
+  check('Tab reaches the download link', await tabTo(page, focused, '.detail-links a.download-link[href$=".zip"]'));
   const [download] = await Promise.all([page.waitForEvent('download'), key('Enter')]);
   check('download by keyboard', download.suggestedFilename() === `${DEMO}.zip`, download.suggestedFilename());
 

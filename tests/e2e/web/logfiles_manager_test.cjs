@@ -288,6 +288,11 @@ async function exportsAndGpxUpload() {
     const r = await call(a, 'export', { datestring: '2024-06-01', lognum: 1, type });
     check(`export ${type}: ok, file written, toasts`, r && r.result === 'ok' && exists('2024-06-01', file) &&
       !!(await waitFor(a, (m) => m.msgs && m.msgs.text === 'export done' && m.msgs.title === title)), r);
+    // The answer names a copy in the download area, which the browser fetches.
+    const where = r && r.content && r.content.file_path;
+    const got = where ? await httpRequest('GET', `/download/${where}`, {}) : { status: 0 };
+    check(`export ${type}: downloadable as written`, /^d\d+\/LOG01_out\.(vbo|gpx)$/.test(where || '') && got.status === 200 &&
+      Buffer.compare(got.body, fs.readFileSync(path.join(day('2024-06-01'), file))) === 0, where);
   }
   for (const [lognum, type] of [[1, 'csv'], [9, 'vbo']]) {
     const from = a.stamped.length;
