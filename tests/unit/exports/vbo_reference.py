@@ -86,10 +86,10 @@ def text(v, fmt):
         return ("+" if signed else "") + "nan".rjust(width, "0")
     if integer:
         return "{:0{}d}".format(int(v), width)
-    spec = "0{}.{}f".format(width, decimals) if width else ".{}f".format(decimals)
+    number_format = "0{}.{}f".format(width, decimals) if width else ".{}f".format(decimals)
     if signed:
-        return ("-" if v < 0 else "+") + format(abs(v), spec)
-    return format(v, spec)
+        return ("-" if v < 0 else "+") + format(abs(v), number_format)
+    return format(v, number_format)
 
 
 def unwrap(y, period):

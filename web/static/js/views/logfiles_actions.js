@@ -29,14 +29,14 @@ export function createActions(ctx) {
 
   // Success news of a job: a toast when it took a while or the person looked elsewhere; a quick
   // job that ended in front of them shows its result in place and in the Jobs drawer.
-  const announce = (job, spec) => {
+  const announce = (job, desc) => {
     const quick = job && performance.now() - job.startedAt < 2500 && ctx.view === 'view_logfiles' && !document.hidden;
-    if (!quick) toast(spec);
+    if (!quick) toast(desc);
   };
 
   // Runs a logfiles command as a job; resolves with the result (its job in .job), or null when it failed.
-  async function runJob(spec, cmd, params, { done, failed } = {}) {
-    const job = jobs.add({ via: 'logfiles', ...spec });
+  async function runJob(desc, cmd, params, { done, failed } = {}) {
+    const job = jobs.add({ via: 'logfiles', ...desc });
     try {
       const r = await bridge.request('logfiles', cmd, params, {
         timeout: LONG_TIMEOUT,
@@ -48,7 +48,7 @@ export function createActions(ctx) {
       const out = done ? await done(r, job) : {};
       if (out && out.error) {
         jobs.fail(job.id, out.error);
-        toast({ title: spec.title, text: out.error, kind: 'error' });
+        toast({ title: desc.title, text: out.error, kind: 'error' });
         return null;
       }
       jobs.finish(job.id, out || {});
@@ -61,7 +61,7 @@ export function createActions(ctx) {
       }
       jobs.fail(job.id, e);
       failed?.(e);
-      toast({ title: spec.title, text: e.message, kind: 'error' });
+      toast({ title: desc.title, text: e.message, kind: 'error' });
       return null;
     }
   }

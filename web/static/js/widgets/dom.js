@@ -1,8 +1,8 @@
 // Small DOM helpers: element creation with attributes and children, and text lookup.
 
 // h('button#id.btn.primary', { type: 'button', onclick }, 'Text', child...)
-export function h(spec, attrs, ...children) {
-  const [head, ...classes] = spec.split('.');
+export function h(selector, attrs, ...children) {
+  const [head, ...classes] = selector.split('.');
   const [tag, id] = head.split('#');
   const el = document.createElement(tag || 'div');
   if (id) el.id = id;
