@@ -244,12 +244,14 @@ Dict LogFile::stored_params() {
 }
 
 Value LogFile::get_device_name() {
-  if (const Value* v = stored_params().find("device_name"); v && !v->is_null()) return *v;
+  const Dict params = stored_params();
+  if (const Value* v = params.find("device_name"); v && !v->is_null()) return *v;
   return event_value("cfg.name", "device.name");
 }
 
 Value LogFile::get_device_id() {
-  if (const Value* v = stored_params().find("device_id"); v && !v->is_null()) return *v;
+  const Dict params = stored_params();
+  if (const Value* v = params.find("device_id"); v && !v->is_null()) return *v;
   Value v = event_value("cfg.id", "device.id");
   return v.is_string() && v.as_string().empty() ? Value{} : v;
 }
