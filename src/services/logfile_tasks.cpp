@@ -23,6 +23,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The first and the last report of every task.
+void running(TaskContext& ctx) {
+  ctx.setState("running");
+  ctx.setProgress(0.0);
+}
+void finished(TaskContext& ctx) {
+  ctx.setProgress(1.0);
+  ctx.setState("finished");
+}
+
 // A worker process starts with the default paths; the CAN database folder the program uses is
 // handed over with the parameters. (On a thread of the program the value is the same and is
 // left alone.)
@@ -79,8 +89,7 @@ void move_folder_into_place(const fs::path& source, const fs::path& target) {
 
 // Starts a task that creates a new date folder: its valid name and the folder, which must not exist.
 std::pair<std::string, fs::path> begin_new_day(TaskContext& ctx, const Value& params) {
-  ctx.setState("running");
-  ctx.setProgress(0.0);
+  running(ctx);
   std::string datestring = params.get_string("datestring");
   if (!store::isValidDatestring(datestring)) throw std::invalid_argument(fmt::format("invalid datestring {}", datestring));
   fs::path target = fs::path(params.get_string("path_logfiles")) / datestring;
@@ -92,8 +101,7 @@ std::pair<std::string, fs::path> begin_new_day(TaskContext& ctx, const Value& pa
 }  // namespace
 
 void Task_Logfile(TaskContext& ctx, const Value& params) {
-  ctx.setState("running");
-  ctx.setProgress(0.0);
+  running(ctx);
   use_dbc_folder(params);
   const std::string root = params.get_string("path_logfiles");
   const std::string datestring = params.get_string("datestring");
@@ -123,13 +131,11 @@ void Task_Logfile(TaskContext& ctx, const Value& params) {
     });
     if (!out) throw std::runtime_error(fmt::format("processing of {} #{} failed: no converted data", datestring, lognum));
   }
-  ctx.setProgress(1.0);
-  ctx.setState("finished");
+  finished(ctx);
 }
 
 void Task_LogfilesImport_FromPath(TaskContext& ctx, const Value& params) {
-  ctx.setState("running");
-  ctx.setProgress(0.0);
+  running(ctx);
   const std::string path = params.get_string("path");
   std::error_code ec;
   if (path.empty() || !fs::is_directory(path, ec)) {
@@ -155,8 +161,7 @@ void Task_LogfilesImport_FromPath(TaskContext& ctx, const Value& params) {
     man.ConvertEventLogfile(datestring, r.eventnums);
   }
   ctx.setResult(Dict{{"lognums", to_list(r.lognums)}, {"eventnums", to_list(r.eventnums)}});
-  ctx.setProgress(1.0);
-  ctx.setState("finished");
+  finished(ctx);
 }
 
 void Task_DemoDay(TaskContext& ctx, const Value& params) {
@@ -176,8 +181,7 @@ void Task_DemoDay(TaskContext& ctx, const Value& params) {
   ctx.setState("copying");
   move_folder_into_place(scratch.path / datestring, target);
   ctx.setResult(Dict{{"datestring", datestring}});
-  ctx.setProgress(1.0);
-  ctx.setState("finished");
+  finished(ctx);
 }
 
 void Task_ZipFolder(TaskContext& ctx, const Value& params) {
@@ -188,8 +192,7 @@ void Task_ZipFolder(TaskContext& ctx, const Value& params) {
   zo.output_folder = params.get_string("output_folder");
   const std::string file = store::zip_folder(params.get_string("folder"), zo);
   ctx.setResult(Dict{{"file", file}});
-  ctx.setProgress(1.0);
-  ctx.setState("finished");
+  finished(ctx);
 }
 
 void Task_UnzipDatestring(TaskContext& ctx, const Value& params) {
@@ -208,8 +211,7 @@ void Task_UnzipDatestring(TaskContext& ctx, const Value& params) {
   if (fs::is_directory(folder / datestring, ec)) folder /= datestring;
   move_folder_into_place(folder, target);
   ctx.setResult(Dict{{"datestring", datestring}});
-  ctx.setProgress(1.0);
-  ctx.setState("finished");
+  finished(ctx);
 }
 
 void Task_GPXImport(TaskContext& ctx, const Value& params) {
@@ -222,13 +224,11 @@ void Task_GPXImport(TaskContext& ctx, const Value& params) {
                                           params.get_bool("convert"), params.get_bool("process"),
                                           comment.empty() ? std::nullopt : std::optional<std::string>(comment));
   if (!ok) throw std::runtime_error("GPX import failed");
-  ctx.setProgress(1.0);
-  ctx.setState("finished");
+  finished(ctx);
 }
 
 void Task_LogfileExport(TaskContext& ctx, const Value& params) {
-  ctx.setState("running");
-  ctx.setProgress(0.0);
+  running(ctx);
   const std::string type = params.get_string("type");
   logfiles::LogFile log(params.get_string("datestring"), params.get_int("lognum", -1), std::nullopt,
                         params.get_string("path_logfiles"));
@@ -239,8 +239,7 @@ void Task_LogfileExport(TaskContext& ctx, const Value& params) {
   else throw std::invalid_argument(fmt::format("unsupported export type '{}'", type));
   if (!file) throw std::runtime_error(fmt::format("{} export wrote nothing", type));
   ctx.setResult(Dict{{"file", *file}});
-  ctx.setProgress(1.0);
-  ctx.setState("finished");
+  finished(ctx);
 }
 
 }  // namespace mv

@@ -224,7 +224,10 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_lo
   const bool convert = lfm::flag(rq.data, "do_convert", false);
   const bool process = lfm::flag(rq.data, "do_processing", false);
   std::string comment = lfm::text(rq.data, "comment");
-  if (!filename.empty()) comment = fmt::format("imported from file {} | {}", filename, comment);
+  // The user's comment follows the file name; without one no dangling separator is shown.
+  if (!filename.empty())
+    comment = comment.empty() ? fmt::format("imported from file {}", filename)
+                              : fmt::format("imported from file {} | {}", filename, comment);
   filename = plain_file_name(filename);
   if (filename.empty()) filename = "data.tmp";
 

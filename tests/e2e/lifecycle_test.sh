@@ -3,12 +3,7 @@
 # SIGTERM and on Ctrl-C, and that a malformed settings file stops the start cleanly.
 set -uo pipefail
 PROGRAM="$1"
-pass=0
-fail=0
-check() {  # check NAME CONDITION...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 
 fresh_dir() {
   local d
@@ -81,5 +76,4 @@ check "invalid file: logged" grep -q "Invalid File Path" "$d/err.txt"
 check "invalid file: no threads" bash -c "! grep -q 'starting threads' '$d/err.txt'"
 rm -rf "$d"
 
-echo "lifecycle: $pass passed, $fail failed"
-test "$fail" -eq 0
+summary "lifecycle"

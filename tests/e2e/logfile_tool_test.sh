@@ -5,12 +5,7 @@
 set -uo pipefail
 TOOL="$1"
 SAMPLEGEN="$2"
-pass=0
-fail=0
-check() {  # check NAME CONDITION...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 listing() { (cd "$1" && find . -mindepth 1 | sed 's|^\./||' | sort | tr '\n' ' '); }
 d=$(mktemp -d)
 trap 'rm -rf "$d"' EXIT
@@ -83,5 +78,4 @@ for args in "info $R $DAY 9" "export $R $DAY 9 gpx" "export $R 2024-07-03 1 csv"
   check "'$args': one error line" test "$(wc -l <"$d/err.txt")" -eq 1
 done
 
-echo "logfile tool: $pass passed, $fail failed"
-test "$fail" -eq 0
+summary "logfile tool"

@@ -4,12 +4,7 @@
 set -uo pipefail
 TOOL="$1"
 SAMPLEGEN="$2"
-pass=0
-fail=0
-check() {  # check NAME CONDITION...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 d=$(mktemp -d)
 trap 'rm -rf "$d"' EXIT
 
@@ -60,5 +55,4 @@ for args in "convert $d/logfiles 2024-06-01 7" "process $d/logfiles 2024-06-01 1
   check "'$args': one error line" test "$(wc -l <"$d/err.txt")" -eq 1
 done
 
-echo "tool: $pass passed, $fail failed"
-test "$fail" -eq 0
+summary "tool"
