@@ -203,7 +203,7 @@ TEST_F(DatahistDb, UnreadableFilesGiveEmptyDataWithALogLine) {
        "no such column: timestamp", true},
       {"value too large", make_db("big.db", "CREATE TABLE DATA_HIST (timestamp INTEGER, note TEXT);"
                                             "INSERT INTO DATA_HIST VALUES (1, zeroblob(3000000));"),
-       "SQL ERROR with query: 'SELECT * FROM DATA_HIST'", true},
+       "string or blob too big", true},
       {"empty table", make_db("none.db", DEVICE_EXPORT_SCHEMA), "Found Samples: 0", false},
       {"empty file", empty_file, "SQL ERROR with query: 'SELECT COUNT(*) FROM DATA_HIST'", true},
   };
