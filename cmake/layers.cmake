@@ -28,8 +28,24 @@ function(mv_add_unit_tests layer)
   add_executable(mv_test_${layer} ${_srcs})
   target_link_libraries(mv_test_${layer} PRIVATE mv_${layer} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(mv_test_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Fixtures are found through this path, not __FILE__ (a compiler cache may make that relative).
+  target_compile_definitions(mv_test_${layer} PRIVATE MV_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(mv_test_${layer}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${layer}
     EXTRA_ARGS --gtest_brief=1)
+endfunction()
+
+# mv_soname(VAR LIBNAME) sets VAR to the SONAME of the shared library LIBNAME (e.g. "zip" ->
+# "libzip.so.4"), for libraries the program opens on first use instead of linking them.
+function(mv_soname var libname)
+  find_library(_mv_lib_${libname} NAMES ${libname} REQUIRED)
+  file(REAL_PATH ${_mv_lib_${libname}} _real)
+  find_program(_mv_objdump objdump REQUIRED)
+  execute_process(COMMAND ${_mv_objdump} -p ${_real} OUTPUT_VARIABLE _out RESULT_VARIABLE _rc)
+  string(REGEX MATCH "SONAME[ \t]+([^ \t\r\n]+)" _m "${_out}")
+  if(NOT _rc EQUAL 0 OR NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "cannot read the SONAME of ${_real}")
+  endif()
+  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()

@@ -90,7 +90,7 @@ constexpr matio_classes class_of() {
 template <typename T>
 std::vector<T> loaded_row(const matvar_t* f, Shape s) {
   std::vector<T> out(s.cols);
-  const std::size_t elem = Mat_SizeOfClass(f->class_type);
+  const std::size_t elem = matio().Mat_SizeOfClass(f->class_type);
   if (elem == 0 || !f->data || f->nbytes < s.rows * s.cols * elem) return {};
   if (s.rows == 1 && f->class_type == class_of<T>()) {
     std::memcpy(out.data(), f->data, s.cols * sizeof(T));
@@ -131,7 +131,7 @@ bool read_direct(mat_t* mat, matvar_t* f, Shape s, matio_classes as, std::vector
   out.resize(s.cols);
   matio_classes keep = f->class_type;
   f->class_type = as;
-  int rc = Mat_VarReadDataLinear(mat, f, out.data(), 0, static_cast<int>(s.rows), static_cast<int>(s.cols));
+  int rc = matio().Mat_VarReadDataLinear(mat, f, out.data(), 0, static_cast<int>(s.rows), static_cast<int>(s.cols));
   f->class_type = keep;
   return rc == 0;
 }
@@ -168,10 +168,10 @@ int trace_direct(mat_t* mat, matvar_t* f, std::optional<Type_Trace>& out) {
 // The group of a structure variable whose data is in memory.
 Type_Group group_from_loaded(matvar_t* st) {
   Type_Group g;
-  unsigned nf = Mat_VarGetNumberOfFields(st);
-  char* const* names = Mat_VarGetStructFieldnames(st);
+  unsigned nf = matio().Mat_VarGetNumberOfFields(st);
+  char* const* names = matio().Mat_VarGetStructFieldnames(st);
   for (unsigned i = 0; i < nf && names; ++i) {
-    matvar_t* f = Mat_VarGetStructFieldByIndex(st, i, 0);
+    matvar_t* f = matio().Mat_VarGetStructFieldByIndex(st, i, 0);
     if (!f || !names[i]) continue;
     if (auto t = trace_from_loaded(f); t && !t->empty()) g.set(names[i], std::move(*t));
   }
@@ -181,12 +181,12 @@ Type_Group group_from_loaded(matvar_t* st) {
 // The group of a structure read by headers only; nullopt when a field needs the whole variable.
 std::optional<Type_Group> group_direct(mat_t* mat, matvar_t* st) {
   Type_Group g;
-  unsigned nf = Mat_VarGetNumberOfFields(st);
-  char* const* names = Mat_VarGetStructFieldnames(st);
+  unsigned nf = matio().Mat_VarGetNumberOfFields(st);
+  char* const* names = matio().Mat_VarGetStructFieldnames(st);
   for (unsigned i = 0; i < nf && names; ++i) {
     if (!names[i]) continue;
     std::optional<Type_Trace> t;
-    int rc = trace_direct(mat, Mat_VarGetStructFieldByIndex(st, i, 0), t);
+    int rc = trace_direct(mat, matio().Mat_VarGetStructFieldByIndex(st, i, 0), t);
     if (rc < 0) return std::nullopt;
     if (rc == 1 && !t->empty()) g.set(names[i], std::move(*t));
   }
@@ -212,15 +212,15 @@ bool sizes_plausible(matvar_t* v, std::uint64_t limit, int depth = 0) {
   if (!v || depth > 16) return depth <= 16;
   const std::uint64_t n = numel(v);
   if (v->class_type == MAT_C_STRUCT || v->class_type == MAT_C_CELL) {
-    const unsigned nf = v->class_type == MAT_C_STRUCT ? Mat_VarGetNumberOfFields(v) : 1;
+    const unsigned nf = v->class_type == MAT_C_STRUCT ? matio().Mat_VarGetNumberOfFields(v) : 1;
     if (n > limit || (nf > 0 && n > limit / nf)) return false;
     if (v->class_type == MAT_C_STRUCT) {
       for (std::uint64_t i = 0; i < n && nf > 0; ++i)
         for (unsigned f = 0; f < nf; ++f)
-          if (!sizes_plausible(Mat_VarGetStructFieldByIndex(v, f, i), limit, depth + 1)) return false;
+          if (!sizes_plausible(matio().Mat_VarGetStructFieldByIndex(v, f, i), limit, depth + 1)) return false;
     } else {
       for (std::uint64_t i = 0; i < n; ++i)
-        if (!sizes_plausible(Mat_VarGetCell(v, static_cast<int>(i)), limit, depth + 1)) return false;
+        if (!sizes_plausible(matio().Mat_VarGetCell(v, static_cast<int>(i)), limit, depth + 1)) return false;
     }
     return true;
   }
@@ -240,15 +240,15 @@ void check_headers(const std::filesystem::path& path) {
 }
 
 data::Type_Data read_with_library(const std::filesystem::path& path) {
-  Mat_SetVerbose(0, 1);
-  MatFilePtr info(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
-  MatFilePtr full(info ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
-  MatFilePtr direct(full ? Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
+  matio().Mat_SetVerbose(0, 1);
+  MatFilePtr info(matio().Mat_Open(path.c_str(), MAT_ACC_RDONLY));
+  MatFilePtr full(info ? matio().Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
+  MatFilePtr direct(full ? matio().Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
   if (!info || !full || !direct) throw MatError("not a MAT-file or unreadable: " + path.string());
   std::error_code ec;
   const std::uint64_t file_size = std::filesystem::file_size(path, ec);
   data::Type_Data out;
-  while (MatVarPtr v{Mat_VarReadNextInfo(info.get())}) {
+  while (MatVarPtr v{matio().Mat_VarReadNextInfo(info.get())}) {
     bool wanted = v->name && std::strstr(v->name, "__") == nullptr && struct_with_element(v.get());
     const std::uint64_t limit = v->compression == MAT_COMPRESSION_NONE ? file_size : file_size * MAX_INFLATE;
     if (wanted && !sizes_plausible(v.get(), limit))
@@ -256,12 +256,12 @@ data::Type_Data read_with_library(const std::filesystem::path& path) {
     std::optional<Type_Group> g;
     if (wanted) g = group_direct(direct.get(), v.get());
     if (wanted && !g) {
-      MatVarPtr whole{Mat_VarReadNext(full.get())};
+      MatVarPtr whole{matio().Mat_VarReadNext(full.get())};
       if (!whole || !whole->name || std::strcmp(whole->name, v->name) != 0)
         throw MatError(fmt::format("cannot read variable {} of {}", v->name, path.string()));
       if (whole->class_type == MAT_C_STRUCT) g = group_from_loaded(whole.get());
     } else {
-      MatVarPtr skip{Mat_VarReadNextInfo(full.get())};  // keep the second handle in step
+      MatVarPtr skip{matio().Mat_VarReadNextInfo(full.get())};  // keep the second handle in step
     }
     if (g && !g->empty()) out.set(v->name, std::move(*g));
   }

@@ -38,15 +38,15 @@ struct Scratch {
 matvar_t* numeric_var(matio_classes cls, matio_types type, std::size_t n, const void* p, int flags = 0) {
   std::size_t dims[2] = {1, n};
   if (n == 0) dims[0] = 0;
-  return Mat_VarCreate(nullptr, cls, type, 2, dims, const_cast<void*>(p), flags | MAT_F_DONT_COPY_DATA);
+  return matio().Mat_VarCreate(nullptr, cls, type, 2, dims, const_cast<void*>(p), flags | MAT_F_DONT_COPY_DATA);
 }
 
 matvar_t* text_var(const std::vector<std::string>& texts, Scratch& scratch) {
   CharMatrix m = encode_char_matrix(texts);
   std::size_t dims[2] = {m.rows, m.cols};
-  if (m.rows == 0) return Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, nullptr, 0);
+  if (m.rows == 0) return matio().Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, nullptr, 0);
   scratch.texts.push_back(std::move(m.utf8));
-  return Mat_VarCreate(nullptr, MAT_C_CHAR, MAT_T_UTF8, 2, dims, scratch.texts.back().data(), MAT_F_DONT_COPY_DATA);
+  return matio().Mat_VarCreate(nullptr, MAT_C_CHAR, MAT_T_UTF8, 2, dims, scratch.texts.back().data(), MAT_F_DONT_COPY_DATA);
 }
 
 // A mixed trace (event-log values, null) is written as numbers when every sample is a number,
@@ -92,14 +92,14 @@ MatVarPtr group_var(const std::string& name, const Type_Group& group, Scratch& s
   }
   fields.push_back(nullptr);
   std::size_t dims[2] = {1, 1};
-  MatVarPtr st(Mat_VarCreateStruct2(name.c_str(), 2, dims, fields.data()));
+  MatVarPtr st(matio().Mat_VarCreateStruct2(name.c_str(), 2, dims, fields.data()));
   if (!st) throw MatError("cannot create the structure of group " + name);
   std::size_t index = 0;
   for (const auto& [tname, trace] : group) {
     if (!mat_trace_kept(tname)) continue;
     matvar_t* f = trace_var(trace, scratch);
     if (!f) throw MatError(fmt::format("cannot convert trace {}/{}", name, tname));
-    Mat_VarSetStructFieldByIndex(st.get(), index++, 0, f);  // the structure owns the field now
+    matio().Mat_VarSetStructFieldByIndex(st.get(), index++, 0, f);  // the structure owns the field now
   }
   return st;
 }
@@ -131,18 +131,18 @@ void fsync_file(const std::filesystem::path& p) {
 // Writes the groups to tmp through matio; returns the number of structures written.
 std::size_t write_with_library(const std::filesystem::path& tmp, const std::filesystem::path& path,
                                const std::vector<MatGroupRef>& groups) {
-  MatFilePtr mat(Mat_CreateVer(tmp.c_str(), header_text().c_str(), MAT_FT_MAT5));
+  MatFilePtr mat(matio().Mat_CreateVer(tmp.c_str(), header_text().c_str(), MAT_FT_MAT5));
   if (!mat) throw MatError(fmt::format("cannot create {}: {}", path.string(), std::strerror(errno)));
   std::size_t written = 0;
   for (const auto& [gname, group] : groups) {
     if (data::is_temporary_name(gname)) continue;
     Scratch scratch;
     MatVarPtr st = group_var(gname, *group, scratch);
-    if (Mat_VarWrite(mat.get(), st.get(), MAT_COMPRESSION_NONE) != 0)
+    if (matio().Mat_VarWrite(mat.get(), st.get(), MAT_COMPRESSION_NONE) != 0)
       throw MatError(fmt::format("cannot write group {} to {}", gname, path.string()));
     ++written;
   }
-  if (Mat_Close(mat.release()) != 0) throw MatError("cannot close " + path.string());
+  if (matio().Mat_Close(mat.release()) != 0) throw MatError("cannot close " + path.string());
   return written;
 }
 

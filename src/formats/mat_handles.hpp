@@ -1,19 +1,19 @@
 // Owning handles for libmatio's file and variable objects.
 #pragma once
 
-#include <matio.h>
+#include "formats/matio_api.hpp"
 
 #include <memory>
 
 namespace mv::formats {
 
 struct MatFileCloser {
-  void operator()(mat_t* m) const { Mat_Close(m); }
+  void operator()(mat_t* m) const { matio().Mat_Close(m); }
 };
 using MatFilePtr = std::unique_ptr<mat_t, MatFileCloser>;
 
 struct MatVarFreer {
-  void operator()(matvar_t* v) const { Mat_VarFree(v); }
+  void operator()(matvar_t* v) const { matio().Mat_VarFree(v); }
 };
 using MatVarPtr = std::unique_ptr<matvar_t, MatVarFreer>;
 

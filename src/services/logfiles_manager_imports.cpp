@@ -1,7 +1,7 @@
 // Imports and archives of the logfiles manager: logs from a folder or from uploaded files, a GPX
 // file sent as text, a zipped date folder, and the zip export of a date folder.
 #include <sys/stat.h>
-#include <zip.h>
+#include "store/libzip_api.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -72,7 +72,7 @@ bool safe_zip_entry(std::string_view name, zip_t* za, zip_uint64_t i) {
   }
   zip_uint8_t opsys = 0;
   zip_uint32_t attr = 0;
-  if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX && S_ISLNK(attr >> 16))
+  if (store::libzip().zip_file_get_external_attributes(za, i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX && S_ISLNK(attr >> 16))
     return false;
   return true;
 }
@@ -87,17 +87,17 @@ bool log_file_name(std::string_view name) {
 // string, the folder must hold at least one log or event log, and the content must fit on disk.
 std::string zip_datestring_problem(const std::string& archive, const std::string& datestring) {
   int err = 0;
-  zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &err);
+  zip_t* za = store::libzip().zip_open(archive.c_str(), ZIP_RDONLY, &err);
   if (!za) return "not a zip archive";
-  std::unique_ptr<zip_t, void (*)(zip_t*)> guard(za, zip_discard);
+  std::unique_ptr<zip_t, void (*)(zip_t*)> guard(za, store::libzip().zip_discard);
   const std::string prefix = datestring + "/";
-  const zip_int64_t n = zip_get_num_entries(za, 0);
+  const zip_int64_t n = store::libzip().zip_get_num_entries(za, 0);
   std::size_t with_prefix = 0, files = 0;
   bool has_log = false;
   std::uint64_t total = 0;
   for (zip_int64_t i = 0; i < n; ++i) {
     const auto idx = static_cast<zip_uint64_t>(i);
-    const char* raw = zip_get_name(za, idx, 0);
+    const char* raw = store::libzip().zip_get_name(za, idx, 0);
     std::string name = raw ? raw : "";
     if (!safe_zip_entry(name, za, idx)) return fmt::format("entry '{}' leaves the date folder", name);
     while (name.starts_with("./")) name.erase(0, 2);
@@ -108,7 +108,7 @@ std::string zip_datestring_problem(const std::string& archive, const std::string
     const std::string rest = inner ? name.substr(prefix.size()) : name;
     if (rest.find('/') == std::string::npos && log_file_name(rest)) has_log = true;
     zip_stat_t st;
-    if (zip_stat_index(za, idx, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) total += st.size;
+    if (store::libzip().zip_stat_index(za, idx, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) total += st.size;
   }
   if (files == 0) return "empty archive";
   if (with_prefix != 0 && with_prefix != files) return fmt::format("not a date folder: entries outside {}", prefix);

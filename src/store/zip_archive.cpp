@@ -1,7 +1,7 @@
 #include "store/zip_archive.hpp"
 
 #include <sys/stat.h>
-#include <zip.h>
+#include "store/libzip_api.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,9 +21,9 @@ namespace {
 
 std::string zip_error_text(int code) {
   zip_error_t err;
-  zip_error_init_with_code(&err, code);
-  std::string s = zip_error_strerror(&err);
-  zip_error_fini(&err);
+  libzip().zip_error_init_with_code(&err, code);
+  std::string s = libzip().zip_error_strerror(&err);
+  libzip().zip_error_fini(&err);
   return s;
 }
 
@@ -56,7 +56,7 @@ std::optional<fs::path> safe_entry_path(std::string_view name) {
 bool is_link_entry(zip_t* za, zip_uint64_t i) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attr = 0;
-  if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0) return false;
+  if (libzip().zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0) return false;
   return opsys == ZIP_OPSYS_UNIX && S_ISLNK(attr >> 16);
 }
 
@@ -85,9 +85,9 @@ std::string zip_folder(const std::string& folder, const ZipOptions& opt) {
 
   int err = 0;
   // libzip writes into a temporary file beside the archive and renames it on close.
-  zip_t* za = zip_open(out.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  zip_t* za = libzip().zip_open(out.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!za) throw std::runtime_error(fmt::format("cannot create {}: {}", out.string(), zip_error_text(err)));
-  std::unique_ptr<zip_t, void (*)(zip_t*)> guard(za, zip_discard);
+  std::unique_ptr<zip_t, void (*)(zip_t*)> guard(za, libzip().zip_discard);
   std::vector<fs::path> files;
   for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
     if (!it->is_regular_file() || it->is_symlink()) continue;
@@ -100,16 +100,16 @@ std::string zip_folder(const std::string& folder, const ZipOptions& opt) {
   std::sort(files.begin(), files.end());
   for (const auto& p : files) {
     std::string entry = p.lexically_relative(parent).generic_string();
-    zip_source_t* src = zip_source_file(za, p.c_str(), 0, -1);
-    if (!src) throw std::runtime_error(fmt::format("cannot read {}: {}", p.string(), zip_strerror(za)));
-    zip_int64_t idx = zip_file_add(za, entry.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    zip_source_t* src = libzip().zip_source_file(za, p.c_str(), 0, -1);
+    if (!src) throw std::runtime_error(fmt::format("cannot read {}: {}", p.string(), libzip().zip_strerror(za)));
+    zip_int64_t idx = libzip().zip_file_add(za, entry.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (idx < 0) {
-      zip_source_free(src);
-      throw std::runtime_error(fmt::format("cannot add {}: {}", entry, zip_strerror(za)));
+      libzip().zip_source_free(src);
+      throw std::runtime_error(fmt::format("cannot add {}: {}", entry, libzip().zip_strerror(za)));
     }
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
+    libzip().zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
   }
-  if (zip_close(za) != 0) throw std::runtime_error(fmt::format("cannot write {}: {}", out.string(), zip_strerror(za)));
+  if (libzip().zip_close(za) != 0) throw std::runtime_error(fmt::format("cannot write {}: {}", out.string(), libzip().zip_strerror(za)));
   guard.release();
   return out.string();
 }
@@ -120,13 +120,13 @@ std::optional<std::string> unzip(const std::string& archive, const std::optional
   if (!fs::is_regular_file(arc, ec)) return std::nullopt;
   const fs::path out = output_folder ? fs::path(path_normalize(*output_folder)) : arc.parent_path();
   int err = 0;
-  zip_t* za = zip_open(arc.c_str(), ZIP_RDONLY, &err);
+  zip_t* za = libzip().zip_open(arc.c_str(), ZIP_RDONLY, &err);
   if (!za) throw std::runtime_error(fmt::format("cannot open {}: {}", arc.string(), zip_error_text(err)));
-  std::unique_ptr<zip_t, void (*)(zip_t*)> guard(za, zip_discard);
+  std::unique_ptr<zip_t, void (*)(zip_t*)> guard(za, libzip().zip_discard);
   fs::create_directories(out);
-  const zip_int64_t n = zip_get_num_entries(za, 0);
+  const zip_int64_t n = libzip().zip_get_num_entries(za, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
-    const char* raw = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+    const char* raw = libzip().zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
     std::string name = raw ? raw : "";
     auto rel = safe_entry_path(name);
     if (!rel || is_link_entry(za, static_cast<zip_uint64_t>(i)) || !inside_without_links(out, *rel)) {
@@ -140,17 +140,17 @@ std::optional<std::string> unzip(const std::string& archive, const std::optional
     }
     fs::create_directories(target.parent_path());
     zip_stat_t st;
-    zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-    if (!zf || zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
-      if (zf) zip_fclose(zf);
-      LogW(fmt::format("unzip: cannot read entry '{}' of {}: {}", name, arc.string(), zip_strerror(za)));
+    zip_file_t* zf = libzip().zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+    if (!zf || libzip().zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
+      if (zf) libzip().zip_fclose(zf);
+      LogW(fmt::format("unzip: cannot read entry '{}' of {}: {}", name, arc.string(), libzip().zip_strerror(za)));
       continue;
     }
     std::string data;
     char buf[65536];
     zip_int64_t r;
-    while ((r = zip_fread(zf, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(r));
-    zip_fclose(zf);
+    while ((r = libzip().zip_fread(zf, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(r));
+    libzip().zip_fclose(zf);
     if (r < 0) {
       LogW(fmt::format("unzip: damaged entry '{}' of {}", name, arc.string()));
       continue;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path fixtures() { return fs::path(__FILE__).parent_path() / "../../fixtures/dbc"; }
+fs::path fixtures() { return fs::path(MV_TESTS_DIR) / "fixtures/dbc"; }
 
 TEST(CanStep, QelLinesOfFrames) {
   EXPECT_EQ(can_frame_qel_line({1.234, 0x333, 8, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}}),

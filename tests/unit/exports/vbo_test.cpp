@@ -128,7 +128,7 @@ std::string dump_groups(const Type_Data& d) {
 int run_reference(const Type_Data& prepared, const fs::path& vbo, const fs::path& scratch) {
   const fs::path dump = scratch / "vbo_dump.json";
   std::ofstream(dump) << dump_groups(prepared);
-  const fs::path script = fs::path(__FILE__).parent_path() / "vbo_reference.py";
+  const fs::path script = fs::path(MV_TESTS_DIR) / "unit/exports/vbo_reference.py";
   const std::string cmd = fmt::format("/usr/bin/python3 '{}' '{}' '{}'", script.string(), dump.string(), vbo.string());
   std::fflush(stdout);
   const int rc = std::system(cmd.c_str());

@@ -17,7 +17,7 @@ namespace {
 using Bytes8 = std::vector<std::uint8_t>;
 
 std::filesystem::path fixture_path(const char* name) {
-  return std::filesystem::path(__FILE__).parent_path() / "../../fixtures/dbc" / name;
+  return std::filesystem::path(MV_TESTS_DIR) / "fixtures/dbc" / name;
 }
 
 DbcDatabase fixture() {

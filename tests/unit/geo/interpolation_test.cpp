@@ -70,7 +70,7 @@ TEST(Interpolate, RejectsUnknownOrders) {
 // Reference values: tests/fixtures/spline_reference.txt, written by the committed script
 // tests/fixtures/make_spline_reference.py with SciPy's make_interp_spline (not-a-knot).
 TEST(Spline, MatchesReferenceLibrary) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "../../fixtures/spline_reference.txt";
+  const auto path = std::filesystem::path(MV_TESTS_DIR) / "fixtures/spline_reference.txt";
   std::ifstream in(path);
   ASSERT_TRUE(in) << path;
   std::map<std::string, V> rows;
