@@ -21,6 +21,7 @@ namespace {
 
 constexpr double kRefineStep = 0.001;  // seconds
 constexpr std::string_view kRefineGroup = "tmp2";
+constexpr double kMaxRefineSpan = 10.0;  // seconds
 
 std::vector<double> numbers(const Type_Group& g, std::string_view group, std::string_view trace, std::string_view op) {
   const data::Type_Trace& t = data::trace_or_throw(g, group, trace, op);
@@ -31,6 +32,11 @@ std::vector<double> numbers(const Type_Group& g, std::string_view group, std::st
 // grid; nullopt when the finer grid shows no crossing.
 std::optional<double> refine_crossing(const Type_Group& g, const PositionTraces& pos, std::size_t lo, std::size_t hi,
                                       geo::LatLon A, double threshold) {
+  // A window that is no span, or one across a long GPS gap (millions of 1 ms samples), keeps
+  // the coarse time.
+  const data::Type_Trace& time = *g.find(data::DEFAULT_TIME_TRACE);
+  const double span = time.number(hi) - time.number(lo);
+  if (!(span > 0.0 && span <= kMaxRefineSpan)) return std::nullopt;
   Type_Group window;
   for (std::string_view name : {std::string_view(data::DEFAULT_TIME_TRACE), std::string_view(pos.lat),
                                 std::string_view(pos.lon)})
@@ -38,7 +44,11 @@ std::optional<double> refine_crossing(const Type_Group& g, const PositionTraces&
   // A scratch data set keeps the caller's data set free of the temporary group.
   Type_Data scratch;
   scratch.set(kRefineGroup, std::move(window));
-  if (!data::Group_Resample(scratch, kRefineGroup, kRefineStep)) return std::nullopt;
+  try {
+    if (!data::Group_Resample(scratch, kRefineGroup, kRefineStep)) return std::nullopt;
+  } catch (const data::DataError&) {
+    return std::nullopt;
+  }
   // Distances in the plane at A: the arccosine of the spherical distance is too coarse below a
   // metre (its rounding moves the minimum by tens of milliseconds).
   const Type_Group& fine = *scratch.find(kRefineGroup);

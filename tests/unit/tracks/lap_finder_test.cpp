@@ -108,5 +108,23 @@ TEST(LapFinder, LapsOfACircleAndTheMinimumDuration) {
   }
 }
 
+TEST(LapFinder, AGpsGapAroundACrossingKeepsTheSampleTime) {
+  // The sample after the crossing comes a day later: no 1 ms grid across the gap.
+  const geo::LatLon a{48.3, 11.6};
+  data::Type_Data d;
+  data::Type_Group g;
+  std::vector<double> lat, lon;
+  for (double north : {-40.0, -3.0, 40.0}) {
+    const geo::LatLon p = geo::project_plane_2_latlon({north, 0.0}, a);
+    lat.push_back(p.lat);
+    lon.push_back(p.lon);
+  }
+  g.set("Time", data::Type_Trace(std::vector<double>{0.0, 1.0, 86400.0}));
+  g.set("Lat", data::Type_Trace(lat));
+  g.set("Lon", data::Type_Trace(lon));
+  d.set("GPS_Position", std::move(g));
+  EXPECT_EQ(find_refined_crossings(d, a, {}, "RelDistance"), std::vector<double>{1.0});
+}
+
 }  // namespace
 }  // namespace mv::tracks
