@@ -38,7 +38,7 @@ std::shared_ptr<EioSession> EngineIoServer::open_session(EioSession::State state
   return s;
 }
 
-std::shared_ptr<EioSession> EngineIoServer::find(const std::string& sid) const {
+std::shared_ptr<EioSession> EngineIoServer::session(const std::string& sid) const {
   auto it = sessions_.find(sid);
   return it == sessions_.end() ? nullptr : it->second;
 }
@@ -82,7 +82,7 @@ void EngineIoServer::handle_polling(const HttpRequest& req, PollResponder respon
     r.headers.emplace_back("Cache-Control", "no-store");
     return respond(std::move(r));
   }
-  auto s = find(sid);
+  auto s = session(sid);
   if (!s) return respond(eio_error(1, "Session ID unknown"));
   if (s->state == EioSession::State::WebSocket) return respond(eio_error(3, "Bad request"));
 
@@ -159,9 +159,9 @@ std::optional<HttpResponse> EngineIoServer::check_websocket(const HttpRequest& r
   if (req.param("transport") != "websocket") return eio_error(0, "Transport unknown");
   const std::string sid = req.param("sid");
   if (sid.empty()) return std::nullopt;
-  auto s = find(sid);
-  if (!s) return eio_error(1, "Session ID unknown");
-  if (s->state != EioSession::State::Polling || s->ws) return eio_error(3, "Bad request");
+  if (!session(sid)) return eio_error(1, "Session ID unknown");
+  // A second WebSocket for a session that already has one is accepted and then closed at once
+  // (attach_websocket), as clients expect of a superfluous transport.
   return std::nullopt;
 }
 
@@ -176,7 +176,8 @@ std::shared_ptr<EioSession> EngineIoServer::attach_websocket(const HttpRequest& 
     if (handlers_.on_open) handlers_.on_open(*s);
     return s;
   }
-  auto s = find(sid);
+  auto s = session(sid);
+  if (!s || s->state != EioSession::State::Polling || s->ws) return nullptr;
   s->state = EioSession::State::Upgrading;
   s->ws = std::move(ws);
   s->upgrade_timer.expires_after(std::chrono::milliseconds(settings_.upgrade_timeout_ms));
@@ -282,7 +283,7 @@ void EngineIoServer::flush(EioSession& s) {
 
 void EngineIoServer::close(EioSession& s, const std::string& reason) {
   if (s.state == EioSession::State::Closed) return;
-  auto keep = find(s.sid);  // keeps the session alive through the callbacks
+  auto keep = session(s.sid);  // keeps the session alive through the callbacks
   s.state = EioSession::State::Closed;
   s.timer.cancel();
   s.upgrade_timer.cancel();

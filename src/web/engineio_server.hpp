@@ -71,7 +71,8 @@ class EngineIoServer {
   void handle_polling(const HttpRequest& req, PollResponder respond);
   // Checks a WebSocket upgrade request before it is accepted; an error response refuses it.
   std::optional<HttpResponse> check_websocket(const HttpRequest& req) const;
-  // The WebSocket was accepted: a new session (no sid) or the upgrade of a polling session.
+  // The WebSocket was accepted: a new session (no sid) or the upgrade of a polling session. Null
+  // when the session already has a WebSocket (or is gone): the caller closes this one.
   std::shared_ptr<EioSession> attach_websocket(const HttpRequest& req, std::shared_ptr<WsSink> ws);
   void on_ws_packet(const std::shared_ptr<EioSession>& s, EioPacket&& p);
   void on_ws_closed(const std::shared_ptr<EioSession>& s, WsSink* ws);
@@ -82,6 +83,8 @@ class EngineIoServer {
   void close(EioSession& s, const std::string& reason);
   void close_all(const std::string& reason);
   std::size_t session_count() const { return sessions_.size(); }
+  // The open session with this id, or null.
+  std::shared_ptr<EioSession> session(const std::string& sid) const;
 
  private:
   std::shared_ptr<EioSession> open_session(EioSession::State state);
@@ -91,7 +94,6 @@ class EngineIoServer {
   void flush(EioSession& s);
   void handle_packet(const std::shared_ptr<EioSession>& s, EioPacket&& p, bool via_ws);
   void complete_upgrade(const std::shared_ptr<EioSession>& s);
-  std::shared_ptr<EioSession> find(const std::string& sid) const;
 
   boost::asio::io_context& io_;
   EioSettings settings_;

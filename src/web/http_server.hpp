@@ -1,5 +1,5 @@
 // The HTTP/1.1 server (plain or TLS) on an io_context owned by the caller: routes plain HTTP
-// requests to a router, polling and WebSocket requests on /socket.io/ to the Socket.IO server.
+// requests to a router, polling and WebSocket requests on the Engine.IO path to Engine.IO.
 // Beast stays inside the .cpp files of this folder.
 #pragma once
 
@@ -14,7 +14,7 @@
 
 #include "web/http_types.hpp"
 #include "web/request_guard.hpp"
-#include "web/socketio_server.hpp"
+#include "web/engineio_server.hpp"
 
 namespace mv::web {
 
@@ -27,6 +27,7 @@ struct HttpServerSettings {
   std::size_t small_body_limit = 10000000;   // every other request body
   std::size_t ws_message_max = 10000000;
   std::string spool_dir;                     // where upload bodies are written while they arrive
+  std::string eio_path = "/socket.io/";       // Engine.IO requests (also without the last slash)
   OriginPolicy origin;
 };
 
@@ -38,7 +39,7 @@ struct ServerContext;
 
 class HttpServer {
  public:
-  HttpServer(boost::asio::io_context& io, HttpServerSettings settings, SocketIoServer& sio, Router router, LogFn log);
+  HttpServer(boost::asio::io_context& io, HttpServerSettings settings, EngineIoServer& eio, Router router, LogFn log);
   ~HttpServer();
   // Binds and starts accepting; false with a reason when the port cannot be had or TLS fails.
   bool start(std::string* error);

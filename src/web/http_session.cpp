@@ -1,5 +1,5 @@
 // One HTTP connection: reads requests (header first, then the body with a limit that depends on
-// the route), checks Host and Origin, hands WebSocket upgrades on /socket.io/ to the WebSocket
+// the route), checks Host and Origin, hands WebSocket upgrades on the Engine.IO path to the WebSocket
 // session, polling requests to Engine.IO, everything else to the router, and writes responses.
 #include <utility>  // must precede Asio
 #include <fmt/format.h>
@@ -68,7 +68,7 @@ asio::awaitable<HttpResponse> poll(Stream& stream, const HttpRequest& req, Serve
   };
   auto w = std::make_shared<Wait>(stream.get_executor());
   w->timer.expires_at(asio::steady_timer::time_point::max());
-  ctx.sio.engine().handle_polling(req, [w](HttpResponse r) {
+  ctx.eio.handle_polling(req, [w](HttpResponse r) {
     w->resp = std::move(r);
     w->timer.cancel();
   });
@@ -137,13 +137,14 @@ asio::awaitable<void> run_http_session(Stream stream, std::shared_ptr<ServerCont
       co_await write_response(stream, HttpResponse::text(403, "Forbidden"), version, false);
       break;
     }
-    const bool socketio = req.path == "/socket.io/" || req.path == "/socket.io";
+    const std::string& eio_path = ctx->settings.eio_path;
+    const bool socketio = req.path == eio_path || req.path + "/" == eio_path;
     if (beast::websocket::is_upgrade(hp.get())) {
       if (!socketio) {
         co_await write_response(stream, HttpResponse::text(404, "Not Found"), version, false);
         break;
       }
-      if (auto refuse = ctx->sio.engine().check_websocket(req)) {
+      if (auto refuse = ctx->eio.check_websocket(req)) {
         co_await write_response(stream, *refuse, version, false);
         break;
       }

@@ -45,8 +45,8 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerContext> ctx) {
 
 }  // namespace
 
-HttpServer::HttpServer(asio::io_context& io, HttpServerSettings settings, SocketIoServer& sio, Router router, LogFn log)
-    : ctx_(std::make_shared<ServerContext>(io, std::move(settings), sio, std::move(router), std::move(log))) {}
+HttpServer::HttpServer(asio::io_context& io, HttpServerSettings settings, EngineIoServer& eio, Router router, LogFn log)
+    : ctx_(std::make_shared<ServerContext>(io, std::move(settings), eio, std::move(router), std::move(log))) {}
 
 HttpServer::~HttpServer() { stop(); }
 
@@ -87,7 +87,7 @@ void HttpServer::stop() {
   ctx_->stopping = true;
   boost::system::error_code ec;
   ctx_->acceptor.close(ec);
-  ctx_->sio.close_all();
+  ctx_->eio.close_all("server shutting down");
   auto conns = std::move(ctx_->connections);
   ctx_->connections.clear();
   for (auto& [id, closer] : conns) closer();

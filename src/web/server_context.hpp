@@ -28,12 +28,12 @@ using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 struct ServerContext {
-  ServerContext(asio::io_context& io, HttpServerSettings s, SocketIoServer& sio, Router router, LogFn log)
-      : io(io), settings(std::move(s)), sio(sio), router(std::move(router)), log(std::move(log)), acceptor(io) {}
+  ServerContext(asio::io_context& io, HttpServerSettings s, EngineIoServer& eio, Router router, LogFn log)
+      : io(io), settings(std::move(s)), eio(eio), router(std::move(router)), log(std::move(log)), acceptor(io) {}
 
   asio::io_context& io;
   HttpServerSettings settings;
-  SocketIoServer& sio;
+  EngineIoServer& eio;
   Router router;
   LogFn log;
   tcp::acceptor acceptor;

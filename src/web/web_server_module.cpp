@@ -38,14 +38,17 @@ Task<> ThreadModule_WebServer::begin() {
   prepare_folder(PATH().DIR_WEBSERVER_DOWNLOAD, !debug);
   login_.configure(CONFIG().get("WEBUSERS_LOGIN"), CONFIG().get("WEBUSERS_TOKENS"));
 
-  EioSettings eio;
-  eio.max_payload = 10000000;
+  SioSettings sio;
+  sio.eio.max_payload = 10000000;
+  sio.namespaces = {"/client"};
   sio_ = std::make_unique<SocketIoServer>(
-      io(), eio, "/client",
+      io(), sio,
       SocketIoServer::Handlers{
-          [this](const std::string& sid) { on_connect(sid); },
+          [this](const std::string& sid, const Value&) { on_connect(sid); },
           [this](const std::string& sid) { on_disconnect(sid); },
-          [this](const std::string& sid, const std::string& ev, const List& args) { on_event(sid, ev, args); },
+          [this](const std::string& sid, const std::string& ev, const List& args, std::optional<std::int64_t>) {
+            on_event(sid, ev, args);
+          },
           [this](const std::string& line) { log("[socketio] " + line); },
           accept_connect(),
       });
@@ -68,7 +71,7 @@ Task<> ThreadModule_WebServer::begin() {
   hs.origin.port = hs.port;
   hs.origin.local_only = hs.host == "127.0.0.1";
   http_ = std::make_unique<HttpServer>(
-      io(), hs, *sio_, [this](const HttpRequest& r) { return route(r); }, [this](const std::string& l) { log(l); });
+      io(), hs, sio_->engine(), [this](const HttpRequest& r) { return route(r); }, [this](const std::string& l) { log(l); });
 
   const std::string prefix = "[web_server::webserver] ";
   log(prefix + fmt::format("starting webserver with host={}", hs.host));

@@ -143,8 +143,9 @@ asio::awaitable<void> run_websocket_session(Stream stream, http::request<http::e
       beast::get_lowest_layer(c->ws).socket().close(e);
     }
   };
-  auto session = ctx->sio.engine().attach_websocket(req, conn);
-  if (!session) {
+  auto session = ctx->eio.attach_websocket(req, conn);
+  if (!session) {  // a second WebSocket for a session that already has one: closed at once
+    co_await conn->ws.async_close(websocket::close_code::normal, asio::redirect_error(use_awaitable, ec));
     ctx->connections.erase(id);
     co_return;
   }
@@ -158,7 +159,7 @@ asio::awaitable<void> run_websocket_session(Stream stream, http::request<http::e
     std::optional<EioPacket> p = conn->ws.got_binary() ? eio_binary(data) : eio_parse_text(data);
     buffer.consume(buffer.size());
     if (p) {
-      ctx->sio.engine().on_ws_packet(session, std::move(*p));
+      ctx->eio.on_ws_packet(session, std::move(*p));
     } else {
       ctx->log("websocket: bad Engine.IO packet, closing");
       break;
@@ -166,7 +167,7 @@ asio::awaitable<void> run_websocket_session(Stream stream, http::request<http::e
   }
   if (ec == websocket::error::message_too_big) ctx->log("websocket: message over the size limit, closing");
   conn->close();
-  ctx->sio.engine().on_ws_closed(session, conn.get());
+  ctx->eio.on_ws_closed(session, conn.get());
   ctx->connections.erase(id);
 }
 
