@@ -153,8 +153,7 @@ TrackLoad track_load(const fs::path& file) {
   return res;
 }
 
-std::vector<qTrack> load_tracks(const fs::path& folder, bool subfolders) {
-  std::vector<qTrack> out;
+std::vector<fs::path> track_files(const fs::path& folder, bool subfolders) {
   std::error_code ec;
   std::vector<fs::path> files;
   auto consider = [&](const fs::directory_entry& e) {
@@ -169,15 +168,23 @@ std::vector<qTrack> load_tracks(const fs::path& folder, bool subfolders) {
       consider(*it);
   }
   std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
-    TrackLoad r = track_load(f);
-    if (!r.track) {
-      LogW(r.error);
-      continue;
-    }
-    Log(fmt::format("Found Track {}", f.string()));
-    out.push_back(std::move(*r.track));
+  return files;
+}
+
+std::optional<qTrack> track_load_logged(const fs::path& file) {
+  TrackLoad r = track_load(file);
+  if (!r.track) {
+    LogW(r.error);
+    return std::nullopt;
   }
+  Log(fmt::format("Found Track {}", file.string()));
+  return std::move(r.track);
+}
+
+std::vector<qTrack> load_tracks(const fs::path& folder, bool subfolders) {
+  std::vector<qTrack> out;
+  for (const auto& f : track_files(folder, subfolders))
+    if (auto t = track_load_logged(f)) out.push_back(std::move(*t));
   return out;
 }
 

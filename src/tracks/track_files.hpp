@@ -34,6 +34,10 @@ struct TrackLoad {
   bool fixed = false;
 };
 TrackLoad track_load(const std::filesystem::path& file);
+// The track files of the folder (and its subfolders on request), sorted by path.
+std::vector<std::filesystem::path> track_files(const std::filesystem::path& folder, bool subfolders = false);
+// The file's track, or nullopt with the refusal logged; a loaded file is logged too.
+std::optional<qTrack> track_load_logged(const std::filesystem::path& file);
 // Every track file of the folder (and its subfolders on request); refused files are logged.
 std::vector<qTrack> load_tracks(const std::filesystem::path& folder, bool subfolders = false);
 

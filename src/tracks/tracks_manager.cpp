@@ -88,30 +88,11 @@ bool TracksManager::exists(std::int64_t id) {
 
 std::size_t TracksManager::addTracks_fromDirectory(const std::filesystem::path& folder, bool subfolders) {
   std::size_t added = 0;
-  std::error_code ec;
-  std::vector<std::filesystem::path> files;
-  auto consider = [&](const std::filesystem::directory_entry& e) {
-    if (e.is_regular_file(ec) && is_track_filename(e.path().filename().string())) files.push_back(e.path());
-  };
-  if (subfolders) {
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      consider(*it);
-  } else {
-    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
-      consider(*it);
-  }
-  std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
-    TrackLoad r = track_load(f);
-    if (!r.track) {
-      LogW(r.error);
-      continue;
-    }
-    Log(fmt::format("Found Track {}", f.string()));
-    if (!r.track->getID()) r.track->setID(id_from_filename(f.filename().string()));
-    if (addTrack(std::move(*r.track))) ++added;
+  for (const auto& f : track_files(folder, subfolders)) {
+    auto track = track_load_logged(f);
+    if (!track) continue;
+    if (!track->getID()) track->setID(id_from_filename(f.filename().string()));
+    if (addTrack(std::move(*track))) ++added;
   }
   return added;
 }
