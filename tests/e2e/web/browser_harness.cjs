@@ -17,6 +17,10 @@ module.exports = function browserHarness(label) {
   let failures = 0;
   let passes = 0;
   const errors = [];
+  // Set once a test stops the program on purpose: the page's reconnect attempts then fail, and
+  // the browser reports each refused connection as an error line, which is expected.
+  let programStopped = false;
+  const refusedConnection = /ERR_CONNECTION_REFUSED|WebSocket connection to .* failed/;
 
   function check(name, cond, detail) {
     if (cond) passes++;
@@ -48,7 +52,10 @@ module.exports = function browserHarness(label) {
   async function openPage(context) {
     const page = context.pages()[0] || await context.newPage();
     page.on('pageerror', (e) => errors.push(`pageerror: ${e && e.stack || e}`));
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+    page.on('console', (m) => {
+      if (m.type() !== 'error' || (programStopped && refusedConnection.test(m.text()))) return;
+      errors.push(`console: ${m.text()}`);
+    });
     await page.addInitScript(() => {
       window.addEventListener('unhandledrejection', (ev) => console.error(`unhandled rejection: ${ev.reason && ev.reason.stack || ev.reason}`));
     });
@@ -130,5 +137,11 @@ module.exports = function browserHarness(label) {
     process.exit(failures ? 1 : 0);
   }
 
-  return { PORT, WORKDIR, BASE, OUT, check, sleep, openPage, shot, until, tabTo, fileChoosers, dropFiles, run, errors };
+  // Stops the program (SIGTERM); later refused reconnects of the page are not errors.
+  function stopProgram() {
+    programStopped = true;
+    process.kill(Number(process.env.MV_PID), 'SIGTERM');
+  }
+
+  return { PORT, WORKDIR, BASE, OUT, check, sleep, openPage, shot, until, tabTo, fileChoosers, dropFiles, run, stopProgram, errors };
 };

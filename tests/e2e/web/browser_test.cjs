@@ -83,7 +83,7 @@ B.run(async (context) => {
   check('program toast shown as status', toast === 'status', toast);
 
   // The program stops: the page says so.
-  process.kill(Number(process.env.MV_PID), 'SIGTERM');
+  B.stopProgram();
   const closed = await until(page, () => document.querySelector('#connection').dataset.state === 'shutdown'
     && !document.getElementById('banner').hidden && document.getElementById('banner').textContent, null, 20000);
   check('shutdown shown', closed && closed.includes('The program was closed'), closed);
