@@ -1,45 +1,82 @@
-// Data of the open log through this page's own logdata service (topic "logdata"): loading a log,
-// chart data reduced on the server to a sample budget, values at given times, the whole-log time
-// span and the laps. Chart answers are kept in a small LRU cache keyed by (trace, window, budget),
-// so going back to a window seen before (double-click after a zoom) costs no request.
-const TOPIC = 'logdata';
+// Data of the open log for the Logdata view: loading a log, chart data reduced in the program to
+// a sample budget, the whole-log time span and the laps. It talks to the page's own logdata
+// service (topic "logdata"); a program without that service is served by the page's logfile
+// service instead, whose chart data is interpolated rather than min/max reduced.
+// Chart answers are kept in a small LRU cache keyed by (trace, window, budget), so going back to
+// a window seen before (double-click after a zoom) costs no request.
 const CACHE_SIZE = 48;
 // Min/max/avg reduction: spikes survive, and a window with fewer samples than the budget comes
 // back unreduced.
 const MODE_MINMAX = 2;
 const MODE_NEAREST = 0;
+const PROBE_MS = 3000;
 
 export class LogdataSource {
   constructor(bridge) {
     this.bridge = bridge;
     this.cache = new Map();
+    this.via = null; // 'logdata' | 'logfile', found at the first load
+    this.processed = false; // logfile service: the processed data set is the one shown
     this.requests = 0; // chart requests sent and their budgets (the browser test reads them)
     this.sent = [];
   }
 
-  // Loads the log into the service (processed data set when the log has one); returns its structure.
-  async load(ds, n) {
-    this.cache.clear();
-    const params = { datestring: ds, lognum: n };
-    let r;
+  async serviceTopic() {
+    if (this.via) return this.via;
     try {
-      r = await this.bridge.request(TOPIC, 'load_data_logfile', { ...params, use_processed: true }, { timeout: 120000 });
+      await this.bridge.request('logdata', 'list_logfile_data', {}, { timeout: PROBE_MS });
+      this.via = 'logdata';
     } catch (e) {
-      if (e.result !== 'error') throw e;
-      r = await this.bridge.request(TOPIC, 'load_data_logfile', params, { timeout: 120000 });
+      if (e.result === 'disconnected') throw e;
+      this.via = e.result === 'timeout' ? 'logfile' : 'logdata';
     }
-    return r.content && typeof r.content === 'object' ? r.content : {};
+    return this.via;
   }
 
-  // [t_start, t_end] of the whole data set, or null.
-  async extent() {
-    const r = await this.bridge.request(TOPIC, 'rqst_stats', {});
-    const c = r.content || {};
+  // Loads the log (processed data set when the log has one); returns its structure.
+  async load(ds, n) {
+    this.cache.clear();
+    const via = await this.serviceTopic();
+    const params = { datestring: ds, lognum: n };
+    const req = (topic, cmd, p) => this.bridge.request(topic, cmd, p, { timeout: 120000 });
+    if (via === 'logdata') {
+      let r;
+      try {
+        r = await req('logdata', 'load_data_logfile', { ...params, use_processed: true });
+      } catch (e) {
+        if (e.result !== 'error') throw e;
+        r = await req('logdata', 'load_data_logfile', params);
+      }
+      return r.content && typeof r.content === 'object' ? r.content : {};
+    }
+    await req('logfile', 'select_logfile', params);
+    let r;
+    try {
+      r = await req('logfile', 'list_logfile_data', { use_processed: true });
+      this.processed = true;
+    } catch (e) {
+      if (e.result !== 'error') throw e;
+      r = await req('logfile', 'list_logfile_data', {});
+      this.processed = false;
+    }
+    return (r.content && r.content.logdata) || {};
+  }
+
+  // [t_start, t_end] of the data set (logfile service: of the group given), or null.
+  async extent(group) {
+    let c;
+    if (this.via === 'logdata') c = (await this.bridge.request('logdata', 'rqst_stats', {})).content || {};
+    else {
+      if (!group) return null;
+      const r = await this.bridge.request('logfile', 'rqst_stats', { group, trace: 'Time', use_processed: this.processed });
+      c = r.content || {};
+      c = { t_start: c.min, t_end: c.max };
+    }
     return Number.isFinite(c.t_start) && Number.isFinite(c.t_end) ? [c.t_start, c.t_end] : null;
   }
 
   // Chart data of one trace in [t0, t1] (whole log when null) with at most `budget` points:
-  // { x: Float64Array, y: Float64Array|Float32Array }. Stale answers are the caller's business.
+  // { x: Float64Array, y: typed array }. Stale answers are the caller's business.
   async plot({ group, trace }, t0, t1, budget) {
     const n = Math.max(3, Math.floor(budget));
     const key = `${group}/${trace}|${t0}|${t1}|${n}`;
@@ -49,13 +86,15 @@ export class LogdataSource {
       this.cache.set(key, hit);
       return hit;
     }
-    const params = { group, trace_y: trace, sample_count_limit: n, sample_mode: MODE_MINMAX };
+    const params = this.via === 'logdata'
+      ? { group, trace_y: trace, sample_count_limit: n, sample_mode: MODE_MINMAX }
+      : { group, trace_y: trace, sample_count: n, use_processed: this.processed };
     if (Number.isFinite(t0) && Number.isFinite(t1)) Object.assign(params, { t_start: t0, t_end: t1 });
     this.requests++;
     this.sent.push(n);
     if (this.sent.length > 500) this.sent.shift();
-    const r = await this.bridge.request(TOPIC, 'rqst_data_plot', params);
-    const d = (r.content && r.content.data) || {};
+    const r = await this.bridge.request(this.via, 'rqst_data_plot', params);
+    const d = this.via === 'logdata' ? (r.content && r.content.data) || {} : r.content || {};
     const out = { x: toFloat64(d.values_x), y: toTyped(d.values_y) };
     if (out.y.length !== out.x.length) out.y = out.y.subarray(0, Math.min(out.x.length, out.y.length));
     this.cache.set(key, out);
@@ -65,24 +104,19 @@ export class LogdataSource {
 
   // Several traces of one group on one time grid of at most `budget` points (the track).
   async grid(group, traces, budget) {
-    const r = await this.bridge.request(TOPIC, 'rqst_data_plot',
-      { group, trace_y: traces, sample_count_limit: Math.floor(budget), sample_mode: MODE_NEAREST });
-    const d = (r.content && r.content.data) || {};
+    const params = this.via === 'logdata'
+      ? { group, trace_y: traces, sample_count_limit: Math.floor(budget), sample_mode: MODE_NEAREST }
+      : { group, trace_y: traces, sample_count: Math.floor(budget), use_processed: this.processed };
+    const r = await this.bridge.request(this.via, 'rqst_data_plot', params);
+    const d = this.via === 'logdata' ? (r.content && r.content.data) || {} : r.content || {};
     const ys = Array.isArray(d.values_y) ? d.values_y.map(toTyped) : [];
     return { x: toFloat64(d.values_x), ys };
-  }
-
-  // Values of the traces at the given times, nearest sample: one Float64Array per trace.
-  async values(group, traces, times) {
-    const r = await this.bridge.request(TOPIC, 'rqst_values', { group, trace: traces, values_x: Array.from(times), sample_mode: 0 });
-    const v = (r.content && r.content.data && r.content.data.values_y) || [];
-    return traces.map((_, i) => toTyped(v[i]));
   }
 
   // Laps of the log from the logfiles service ([] when it has none or cannot tell).
   async laps(ds, n) {
     try {
-      const r = await this.bridge.request('logfiles', 'log_laps', { datestring: ds, lognum: n });
+      const r = await this.bridge.request('logfiles', 'log_laps', { datestring: ds, lognum: n }, { timeout: 10000 });
       const laps = r.content && Array.isArray(r.content.laps) ? r.content.laps : [];
       return laps.filter((l) => Number.isFinite(l.t_start) && Number.isFinite(l.t_end) && l.t_end > l.t_start);
     } catch {

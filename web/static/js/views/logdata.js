@@ -173,14 +173,15 @@ export function createLogdataView(ctx) {
       structure = s;
       tree.setStructure(structure);
       view.keepTraces(structure);
-      const ext = await source.extent();
+      const track = findTrack(structure);
+      const timed = track ? track.group : Object.keys(structure).find((g) => structure[g].includes('Time'));
+      const ext = await source.extent(timed);
       if (gen !== loadGen) return;
       stack.ready = true;
       view.setExtent(ext ? ext[0] : NaN, ext ? ext[1] : NaN);
       view.setWindow(view.window); // clamps a window from the address to the log
       view.flush(); // the charts ask for their data now
       setStatus('');
-      const track = findTrack(structure);
       const [trackData, lapList] = await Promise.all([
         track ? source.grid(track.group, [track.lat, track.lon], TRACK_POINTS) : null,
         source.laps(log.ds, log.n),
