@@ -41,6 +41,7 @@ class LogFileData {
 
   // Chart data; never changes the data set (see plot_data.hpp).
   PlotData getPlotData(const PlotRequest& rq) const { return get_plot_data(*Data, rq); }
+  PlotData64 getPlotData64(const PlotRequest& rq) const { return get_plot_data64(*Data, rq); }
   // The trace resampled at the given times (order 0 for the nearest mode, 1 otherwise) as a
   // list; the list form gives a list of lists. Null (and a log line) for a missing group or trace.
   Value getValues_byTimestamps(std::span<const double> times, std::string_view group, std::string_view trace,

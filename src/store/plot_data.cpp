@@ -56,16 +56,16 @@ Column window_column(const Type_Trace* t, std::size_t i0, std::size_t n) {
   return c;
 }
 
-std::vector<float> to_float(std::span<const double> v) {
-  std::vector<float> out(v.size());
-  std::transform(v.begin(), v.end(), out.begin(), [](double d) { return static_cast<float>(d); });
+template <typename T> std::vector<T> convert(std::span<const double> v) {
+  std::vector<T> out(v.size());
+  std::transform(v.begin(), v.end(), out.begin(), [](double d) { return static_cast<T>(d); });
   return out;
 }
 
-std::vector<float> gather_float(std::span<const double> v, const std::vector<std::int64_t>& idx) {
-  std::vector<float> out(idx.size());
+template <typename T> std::vector<T> gather(std::span<const double> v, const std::vector<std::int64_t>& idx) {
+  std::vector<T> out(idx.size());
   for (std::size_t i = 0; i < idx.size(); ++i)
-    out[i] = idx[i] < 0 ? NAN : static_cast<float>(v[static_cast<std::size_t>(idx[i])]);
+    out[i] = idx[i] < 0 ? T(NAN) : static_cast<T>(v[static_cast<std::size_t>(idx[i])]);
   return out;
 }
 
@@ -198,14 +198,14 @@ Column y_column(const Resolved& r, std::size_t k, const Column& time_window) {
   return c;
 }
 
-PlotData reduce_minmaxavg(const Resolved& r, std::size_t count, const Column& tw) {
-  PlotData out;
+template <typename T> PlotSeries<T> reduce_minmaxavg(const Resolved& r, std::size_t count, const Column& tw) {
+  PlotSeries<T> out;
   const Column xw = window_column(r.x, r.i0, r.n);
   for (std::size_t k = 0; k < r.ys.size(); ++k) {
     const Column yw = y_column(r, k, tw);
     geo::Downsampled ds = geo::downsample_minmaxavg(xw.v, yw.v, count);
-    out.x.push_back(to_float(ds.x));
-    out.y.push_back(to_float(ds.y));
+    out.x.push_back(convert<T>(ds.x));
+    out.y.push_back(convert<T>(ds.y));
   }
   // Each trace keeps its own extremes, so their x positions may differ: one shared x only
   // when every trace chose the same positions.
@@ -213,30 +213,29 @@ PlotData reduce_minmaxavg(const Resolved& r, std::size_t count, const Column& tw
   return out;
 }
 
-PlotData resample_grid(const Resolved& r, const PlotRequest& rq, std::size_t npoints, double ts, double te,
-                       const Column& tw) {
+template <typename T>
+PlotSeries<T> resample_grid(const Resolved& r, const PlotRequest& rq, std::size_t npoints, double ts, double te,
+                            const Column& tw) {
   std::vector<double> grid(npoints);
   const double step = npoints > 1 ? (te - ts) / static_cast<double>(npoints - 1) : 0.0;
   for (std::size_t i = 0; i < npoints; ++i) grid[i] = ts + step * static_cast<double>(i);
   if (npoints > 1) grid.back() = te;
 
-  PlotData out;
+  PlotSeries<T> out;
   const bool x_is_time = r.x == r.time;
   if (rq.sample_mode == SAMPLE_MODE_NEAREST) {
     const auto idx = nearest_indices_grid(tw.v, grid);
-    out.x.push_back(gather_float(x_is_time ? tw.v : window_column(r.x, r.i0, r.n).v, idx));
-    for (std::size_t k = 0; k < r.ys.size(); ++k) out.y.push_back(gather_float(y_column(r, k, tw).v, idx));
+    out.x.push_back(gather<T>(x_is_time ? tw.v : window_column(r.x, r.i0, r.n).v, idx));
+    for (std::size_t k = 0; k < r.ys.size(); ++k) out.y.push_back(gather<T>(y_column(r, k, tw).v, idx));
     return out;
   }
-  out.x.push_back(x_is_time ? to_float(grid) : to_float(interp_linear_grid(tw.v, window_column(r.x, r.i0, r.n).v, grid)));
+  out.x.push_back(x_is_time ? convert<T>(grid) : convert<T>(interp_linear_grid(tw.v, window_column(r.x, r.i0, r.n).v, grid)));
   for (std::size_t k = 0; k < r.ys.size(); ++k)
-    out.y.push_back(to_float(interp_linear_grid(tw.v, y_column(r, k, tw).v, grid)));
+    out.y.push_back(convert<T>(interp_linear_grid(tw.v, y_column(r, k, tw).v, grid)));
   return out;
 }
 
-}  // namespace
-
-PlotData get_plot_data(const data::Type_Data& Data, const PlotRequest& rq) {
+template <typename T> PlotSeries<T> plot_data(const data::Type_Data& Data, const PlotRequest& rq) {
   if (rq.sample_mode < SAMPLE_MODE_NEAREST || rq.sample_mode > SAMPLE_MODE_MINMAXAVG) return {};
   Resolved r;
   if (!resolve(Data, rq, r)) return {};
@@ -258,9 +257,9 @@ PlotData get_plot_data(const data::Type_Data& Data, const PlotRequest& rq) {
   const Column tw = need_time ? window_column(r.time, r.i0, r.n) : Column{};
 
   if (!spacing) {  // the window's samples as they are
-    PlotData out;
-    out.x.push_back(to_float(window_column(r.x, r.i0, r.n).v));
-    for (std::size_t k = 0; k < r.ys.size(); ++k) out.y.push_back(to_float(y_column(r, k, tw).v));
+    PlotSeries<T> out;
+    out.x.push_back(convert<T>(window_column(r.x, r.i0, r.n).v));
+    for (std::size_t k = 0; k < r.ys.size(); ++k) out.y.push_back(convert<T>(y_column(r, k, tw).v));
     return out;
   }
   if (minmax) {
@@ -269,7 +268,7 @@ PlotData get_plot_data(const data::Type_Data& Data, const PlotRequest& rq) {
       LogW(fmt::format("getPlotData: {} points requested, refused", *count));
       return {};
     }
-    return reduce_minmaxavg(r, *count, tw);
+    return reduce_minmaxavg<T>(r, *count, tw);
   }
   const double span_points = (te - ts) / *spacing;
   if (!(span_points >= 1) || !std::isfinite(span_points)) return {};
@@ -278,8 +277,14 @@ PlotData get_plot_data(const data::Type_Data& Data, const PlotRequest& rq) {
     LogW(fmt::format("getPlotData: {} points requested, refused", npoints));
     return {};
   }
-  return resample_grid(r, rq, npoints, ts, te, tw);
+  return resample_grid<T>(r, rq, npoints, ts, te, tw);
 }
+
+}  // namespace
+
+PlotData get_plot_data(const data::Type_Data& Data, const PlotRequest& rq) { return plot_data<float>(Data, rq); }
+
+PlotData64 get_plot_data64(const data::Type_Data& Data, const PlotRequest& rq) { return plot_data<double>(Data, rq); }
 
 Value plot_data_to_value(const PlotData& pd, bool y_is_list) {
   auto arr = [](const std::vector<float>& v) { return Value(NumArray::from(v)); };

@@ -33,13 +33,18 @@ struct PlotRequest {
 
 // x holds one sequence, or in min/max/avg mode one per y trace when the traces chose
 // different positions; y holds one sequence per y trace. Both empty: nothing to deliver.
-struct PlotData {
-  std::vector<std::vector<float>> x;
-  std::vector<std::vector<float>> y;
+// Charts take 32-bit floats; PlotData64 keeps 64-bit floats for x values such as epoch
+// seconds, where a 32-bit float would step by minutes.
+template <typename T> struct PlotSeries {
+  std::vector<std::vector<T>> x;
+  std::vector<std::vector<T>> y;
   bool empty() const { return y.empty(); }
 };
+using PlotData = PlotSeries<float>;
+using PlotData64 = PlotSeries<double>;
 
 PlotData get_plot_data(const data::Type_Data& Data, const PlotRequest& rq);
+PlotData64 get_plot_data64(const data::Type_Data& Data, const PlotRequest& rq);
 
 // [x, y] with float32 arrays: x one array (or a list of arrays, one per y trace), y one array
 // or, for a list request, a list of arrays; [[], []] when empty.
