@@ -182,15 +182,15 @@ export function createLogdataView(ctx) {
       view.setWindow(view.window); // clamps a window from the address to the log
       view.flush(); // the charts ask for their data now
       setStatus('');
-      const [trackData, lapList] = await Promise.all([
-        track ? source.grid(track.group, [track.lat, track.lon], TRACK_POINTS) : null,
-        source.laps(log.ds, log.n),
-      ]);
+      source.laps(log.ds, log.n).then((lapList) => {
+        if (gen !== loadGen) return;
+        laps = lapList;
+        renderLaps();
+      });
+      const trackData = track ? await source.grid(track.group, [track.lat, track.lon], TRACK_POINTS) : null;
       if (gen !== loadGen) return;
       if (trackData && trackData.ys.length === 2) map.setTrack(trackData.x, trackData.ys[0], trackData.ys[1]);
       else map.setTrack(new Float64Array(0), [], []);
-      laps = lapList;
-      renderLaps();
       map.setCursor(view.cursor);
     } catch (e) {
       if (gen !== loadGen) return;

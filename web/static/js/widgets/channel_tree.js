@@ -2,7 +2,7 @@
 // A trace is dragged onto a chart (or the "new chart" slot), or double-clicked / Enter to get a
 // chart of its own.
 import { h, fill } from './dom.js';
-import { unitOf } from '../state/units.js';
+import { unitOf, display } from '../state/units.js';
 
 export const TRACE_MIME = 'application/x-morvane-trace';
 
@@ -59,7 +59,8 @@ export class ChannelTree {
     const items = [];
     for (const g of groups) {
       const traces = (this.structure[g] || []).filter((t) => t !== 'Time' && !t.startsWith('_'));
-      const hits = q ? traces.filter((t) => t.toLowerCase().includes(q) || unitOf(t).toLowerCase().includes(q) || g.toLowerCase().includes(q)) : traces;
+      // A trace is found by its name, its group, its unit and the unit it is shown in.
+      const hits = q ? traces.filter((t) => [t, g, unitOf(t), display(t).unit].some((s) => s.toLowerCase().includes(q))) : traces;
       if (!hits.length) continue;
       shown += hits.length;
       const open = !!q || this.open.has(g);
@@ -71,7 +72,7 @@ export class ChannelTree {
         this.list.querySelector(`.ch-group[data-group="${CSS.escape(g)}"] > .ch-head`)?.focus();
       });
       const rows = open ? h('ul', { role: 'group' }, hits.map((t) => {
-        const u = unitOf(t);
+        const u = display(t).unit;
         return h('li.ch-trace', {
           role: 'treeitem', tabindex: '0', draggable: 'true', dataset: { group: g, trace: t },
           title: `${g} › ${t}${u ? ` (${u})` : ''} — drag onto a chart, or double-click for a new chart`,

@@ -20,6 +20,9 @@ export const PALETTE = ['#0072B2', '#D55E00', '#009E73', '#CC79A7', '#E69F00', '
 const REQUERY_MS = 150;
 const HEIGHT = 190;
 const SYNC_KEY = 'logdata';
+const Y_AXIS_PX = 58;
+const Y_LABEL_PX = 18;
+const PAD = [10, 14, 0, 2]; // plot padding: top, right, bottom, left
 
 const nf = (digits) => new Intl.NumberFormat(undefined, { minimumFractionDigits: digits, maximumFractionDigits: digits });
 const cssVar = (name) => getComputedStyle(document.documentElement).getPropertyValue(name).trim();
@@ -102,7 +105,7 @@ class ChartPanel {
     const unitList = [...new Set(this.units.map((u) => u.unit))];
     const scaleOf = (i) => `y${unitList.indexOf(this.units[i].unit)}`;
     const axis = (side, scale, label) => ({
-      scale, side, label, stroke: text, labelSize: 18, size: 58, font: '12px system-ui', labelFont: '12px system-ui',
+      scale, side, label, stroke: text, labelSize: Y_LABEL_PX, size: Y_AXIS_PX, font: '12px system-ui', labelFont: '12px system-ui',
       grid: { show: side === 3, stroke: grid, width: 1 }, ticks: { stroke: grid },
     });
     const series = [{ label: 'Time', value: (u, v) => (v === null || v === undefined ? NONE : `${nf(3).format(v)} s`) }];
@@ -128,6 +131,7 @@ class ChartPanel {
     const opts = {
       width: Math.max(200, this.host.clientWidth || 600),
       height: HEIGHT,
+      padding: PAD,
       series,
       scales,
       axes,
@@ -212,7 +216,11 @@ class ChartPanel {
 
   // The budget of points per trace: the plot width in device pixels shared by the traces.
   budget() {
-    const px = this.u ? this.u.bbox.width : Math.round((this.host.clientWidth || 600) * devicePixelRatio);
+    // The y axes with their titles are left out of the width (uPlot hides them while a chart has
+    // no data yet, so the plot area is wider before the first answer than after it).
+    const yAxes = Math.min(2, new Set(this.units.map((u) => u.unit)).size) * (Y_AXIS_PX + Y_LABEL_PX);
+    const css = (this.u ? this.u.width : this.host.clientWidth || 600) - yAxes - PAD[1] - PAD[3];
+    const px = Math.min(this.u ? this.u.bbox.width : Infinity, Math.floor(css * devicePixelRatio));
     return Math.max(3, Math.floor(px / this.traces.length));
   }
 
@@ -266,7 +274,11 @@ class ChartPanel {
       this.u.setData(this.alignedData(), false);
       this.stack.placing = false;
       this.setWindow(this.stack.view.shown());
-      requestAnimationFrame(() => { this.drawnAt = performance.now(); });
+      requestAnimationFrame(() => {
+        this.drawnAt = performance.now();
+        // Drawn narrower than asked for (axes appeared, or the chart shrank meanwhile): ask again.
+        if (gen === this.gen && this.u && this.budget() < budget) this.query(w).then((ok) => ok && this.stack.onData?.());
+      });
       this.error = null;
       return true;
     } catch (e) {
