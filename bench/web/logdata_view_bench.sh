@@ -6,7 +6,8 @@
 # bridge, reduction in the program, decoding, drawing). Also the page's JavaScript heap after
 # the zooms. Prints:
 #   web_logdata_zoom_median   median seconds per zoom (and the slowest)
-#   web_logdata_heap          JavaScript heap used / total in MB after the zooms
+#   web_logdata_heap          JavaScript heap used / total in MB after the zooms, and the
+#                             proportional memory (PSS) of the run's renderer processes
 #   web_logdata_open          seconds from opening the address to the first chart drawn
 # Usage: bench/web/logdata_view_bench.sh [BUILD_DIR]   (SAMPLES, ZOOMS override)
 set -euo pipefail

@@ -71,7 +71,20 @@ async function waitFor(page, fn, arg, ms = 120000) {
       return { points: p.pointCount(), width: p.u.bbox.width, window: window.morvane.logdata.view.window };
     });
     console.log(`web_logdata_zoom_median seconds=${median.toFixed(4)} max=${sorted[sorted.length - 1].toFixed(4)} zooms=${times.length} points=${pts.points} width=${pts.width}`);
-    console.log(`web_logdata_heap used_mb=${(m.JSHeapUsedSize / 1048576).toFixed(1)} total_mb=${(m.JSHeapTotalSize / 1048576).toFixed(1)}`);
+    // Memory of this run's renderer processes (their command lines name the profile): the
+    // proportional set size, which shares libraries and fonts fairly with other processes.
+    let pss = 0;
+    let renderers = 0;
+    try {
+      const ps = require('child_process').execFileSync('ps', ['-eo', 'pid=,args='], { encoding: 'utf8' });
+      for (const line of ps.split('\n')) {
+        if (!line.includes('--type=renderer') || !line.includes(profile)) continue;
+        const roll = fs.readFileSync(`/proc/${line.trim().split(/\s+/)[0]}/smaps_rollup`, 'utf8');
+        pss += Number((/^Pss:\s+(\d+)/m.exec(roll) || [])[1] || 0);
+        renderers++;
+      }
+    } catch { pss = 0; }
+    console.log(`web_logdata_heap used_mb=${(m.JSHeapUsedSize / 1048576).toFixed(1)} total_mb=${(m.JSHeapTotalSize / 1048576).toFixed(1)} renderer_pss_mb=${pss ? (pss / 1024).toFixed(1) : 'n/a'} renderers=${renderers}`);
     console.log(`web_logdata_open seconds=${openS.toFixed(3)}`);
   } finally {
     await context.close();

@@ -245,7 +245,12 @@ export function createLogdataView(ctx) {
   model.subscribe((t) => { if (t.has('list')) renderPicker(); });
   // A new connection has a new, empty logdata service: load the log into it again.
   bridge.onStatus((st) => { if (st === 'connected') loadLog(); });
-  prefs.subscribe(() => { if (view.log) stack.refreshAll(); });
+  // Units and theme: charts are made again, the map takes the theme's colours.
+  prefs.subscribe(() => {
+    if (!view.log) return;
+    stack.refreshAll();
+    requestAnimationFrame(() => map.restyle());
+  });
 
   // The address may hold a view to restore (a reload or a bookmark).
   if (!view.fromQuery(location.search)) {

@@ -99,12 +99,13 @@ export class TrackMap {
     if (!this.pts) return;
     this.lap = lap;
     this.trackLayer.clearLayers();
-    L.polyline(this.pts, { color: '#0072B2', weight: lap ? 2 : 3, opacity: lap ? 0.35 : 0.9, interactive: false }).addTo(this.trackLayer);
+    const color = document.documentElement.dataset.theme === 'dark' ? '#56B4E9' : '#0072B2';
+    L.polyline(this.pts, { color, weight: lap ? 2 : 3, opacity: lap ? 0.35 : 0.9, interactive: false }).addTo(this.trackLayer);
     if (lap) {
       const [i0, i1] = [this.index(lap[0]), this.index(lap[1])];
       const part = this.pts.slice(i0, i1 + 1);
       if (part.length > 1) {
-        L.polyline(part, { color: '#0072B2', weight: 4, opacity: 1, interactive: false }).addTo(this.trackLayer);
+        L.polyline(part, { color, weight: 4, opacity: 1, interactive: false }).addTo(this.trackLayer);
         this.map.fitBounds(L.latLngBounds(part), { padding: [16, 16] });
       }
     }
@@ -172,5 +173,12 @@ export class TrackMap {
 
   resize() {
     this.map?.invalidateSize();
+  }
+
+  // Colours follow the theme.
+  restyle() {
+    if (!this.pts) return;
+    this.drawGrid();
+    this.drawTrack(this.lap);
   }
 }
