@@ -1,6 +1,6 @@
 // The chart journey in Chromium against the real program on a processed generated log: "Open in
 // Logdata" from Logfiles, GPS speed and AccelX searched in the channel tree and dragged into
-// charts, a zoom box and wheel zooms with the mouse (no request asks for, and no chart holds,
+// charts, zoom boxes (both ways) and wheel zooms with the mouse (no request asks for, and no chart holds,
 // more points than the chart is wide in device pixels; the whole-log view keeps the trace's
 // extreme values), hover moves the map marker, a click on the track moves the chart cursor, and
 // a reload brings back the same log, charts and window. Screenshots of each step go to the
@@ -120,6 +120,17 @@ B.run(async (context) => {
   check('every request asks for at most the chart width', afterWheel.sent.length > 0 && afterWheel.sent.every((n) => n <= facts[0].width), { sent: afterWheel.sent, width: facts[0].width });
   check('wheel-zoomed: no chart holds more points than its width', facts.every((f) => f.points > 0 && f.points <= f.width), facts);
   await shot(page, 'ld_02_zoomed');
+
+  // A box dragged right to left over half the chart zooms out to twice the window.
+  await page.mouse.move(box.x + box.w * 0.75, box.y + box.h / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.w * 0.5, box.y + box.h / 2, { steps: 5 });
+  await page.mouse.move(box.x + box.w * 0.25, box.y + box.h / 2, { steps: 5 });
+  await page.mouse.up();
+  await settled(page);
+  const out = await page.evaluate(() => window.morvane.logdata.view.window);
+  const ratio = out && (out[1] - out[0]) / (afterWheel.w[1] - afterWheel.w[0]);
+  check('right-to-left box zooms out', ratio && Math.abs(ratio - 2) < 0.1, { out, before: afterWheel.w });
 
   // Hover: the legends show values and the map marker follows the cursor.
   await page.mouse.move(box.x + box.w * 0.4, box.y + box.h / 2);

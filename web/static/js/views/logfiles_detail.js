@@ -214,7 +214,7 @@ export class DetailPanel {
         h('p.detail-crumb', h('button.link-btn', { type: 'button', onclick: () => model.select(ds, null) }, ds)),
         h('h2.detail-title', icon('file'), h('span', logName(n))), desc, stage),
       h('div.detail-actions', { role: 'group', 'aria-label': 'Log actions' },
-        h('div.action-row', btns.open, btns.convert, btns.process, btns.params, h('span.action-gap'), btns.move, btns.del),
+        h('div.action-row', btns.convert, btns.process, btns.params, btns.open, h('span.action-gap'), btns.move, btns.del),
         h('div.action-row', h('span.btn-group', { role: 'group', 'aria-label': 'Export' }, h('span.btn-group-label', 'Export'), exp.gpx, exp.vbo, exp.zip))),
       links.box,
       facts,

@@ -1,7 +1,7 @@
 // Stacked uPlot charts of the Logdata view sharing one x axis (time in seconds). The view state
 // holds the window and the cursor; every chart draws them and changes them:
-// - drag = zoom box, wheel = zoom about the pointer, Shift+wheel or Alt+drag = pan,
-//   double-click = whole log (whole lap when a lap is selected);
+// - drag = zoom box (right to left: zoom out), wheel = zoom about the pointer,
+//   Shift+wheel or Alt+drag = pan, double-click = whole log (whole lap when a lap is selected);
 // - a zoom rescales the data held at once and re-queries the visible window (at once after a
 //   zoom box, a double-click or a lap; after 150 ms of quiet while wheeling or panning), with a budget of the plot width in device pixels shared by the chart's traces, so a
 //   chart never holds more points than it has pixels; answers of an older window are dropped;
@@ -148,8 +148,15 @@ class ChartPanel {
           if (u.select.width > 4) {
             const t0 = u.posToVal(u.select.left, 'x');
             const t1 = u.posToVal(u.select.left + u.select.width, 'x');
+            // The chart's own scale, not the view's window: uPlot may report one box twice.
+            const w = [u.scales.x.min, u.scales.x.max];
             view.setLap(null);
-            view.setWindow([t0, t1]);
+            if (Number.isFinite(w[0]) && Number.isFinite(w[1]) && u.cursor.left <= u.select.left + 1) {
+              // Dragged right to left: zoom out by the ratio of the window to the box.
+              const span = ((w[1] - w[0]) ** 2) / (t1 - t0);
+              const mid = (t0 + t1) / 2;
+              view.setWindow([mid - span / 2, mid + span / 2]);
+            } else view.setWindow([t0, t1]);
           }
           u.setSelect({ left: 0, top: 0, width: 0, height: 0 }, false);
         }],
