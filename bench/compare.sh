@@ -214,3 +214,21 @@ fi
 if [[ -x "$BUILD_DIR/morvane" && -x "$BUILD_DIR/bench/mv_bench_services" && -d web/node_modules/socket.io-client ]]; then
   bench/web/chart_bench.sh "$BUILD_DIR"
 fi
+
+# Laps of a 60-minute log (bench/tracks/laps_bench.cpp): FindLaps over 36 000 positions with
+# 40 laps, each crossing refined on a 1 ms grid, against one plain pass computing the distance
+# of every position to gate A (same data):
+#   find_laps_60min  target: ours under 20 ms, ratio >= 0.2 (at most 5x the plain pass)
+if [[ -x "$BUILD_DIR/bench/mv_bench_tracks" ]]; then
+  json_laps="$(mktemp)"
+  "$BUILD_DIR/bench/mv_bench_tracks" --benchmark_repetitions="$REPS" --benchmark_format=json \
+    --benchmark_out="$json_laps" --benchmark_out_format=json >/dev/null 2>&1
+  "$PY" - "$json_laps" <<'PYEOF'
+import sys
+from bench_common import best_times, line
+
+best = best_times(sys.argv[1], short_names=True)
+line("find_laps_60min", best["BM_FindLaps60min"], best["BM_PositionsPlainPass60min"])
+PYEOF
+  rm -f "$json_laps"
+fi

@@ -113,6 +113,10 @@ const std::vector<ThreadModule_LogfilesManager::CommandRow>& ThreadModule_Logfil
       {"export", false, false, {"datestring", "lognum", "type"}, nullptr, nullptr, &S::cmd_export_log},
       {"open_diadem", false, true, {"datestring", "lognum"}, nullptr, &S::cmd_open_diadem, nullptr},
       {"load_demo_day", true, false, {}, nullptr, nullptr, &S::cmd_load_demo_day},
+      {"log_laps", false, false, {"datestring", "lognum"}, nullptr, &S::cmd_log_laps, nullptr},
+      {"tracks_list", false, false, {}, nullptr, &S::cmd_tracks_list, nullptr},
+      {"track_save", true, false, {"track"}, nullptr, &S::cmd_track_save, nullptr},
+      {"track_delete", true, false, {"track_id"}, nullptr, &S::cmd_track_delete, nullptr},
   };
   return rows;
 }

@@ -2,7 +2,8 @@
 // to the browser: lists date folders and logs, imports logs (from a folder, uploaded files, a
 // zipped date folder, a GPX file), creates, renames and deletes date folders, moves and deletes
 // logs, reads and writes notes and process parameters, converts and processes logs, exports
-// (zip, VBO, GPX), answers chart requests and writes a demo day.
+// (zip, VBO, GPX), answers chart requests, writes a demo day, keeps the user's tracks and finds
+// the laps of a log.
 //
 // Long work runs as task workers (services/logfile_tasks.hpp), one task at a time, in a thread
 // or, with the setting CORE_USE_MULTIPROCESS, in a worker process, while this thread keeps
@@ -31,6 +32,7 @@
 #include "core/task_worker.hpp"
 #include "core/thread_module.hpp"
 #include "logfiles/logfile_manager.hpp"
+#include "tracks/tracks_manager.hpp"
 
 namespace mv {
 
@@ -148,8 +150,16 @@ class ThreadModule_LogfilesManager : public ThreadModule_Base {
   // Adds one Task_Logfile per existing log, in order (nothing when neither flag is set).
   void add_logfile_tasks(Job& job, const std::string& datestring, const std::vector<std::int64_t>& lognums,
                          bool convert, bool process);
+  // ---- tracks and laps (logfiles_manager_tracks.cpp) ----
+  void cmd_log_laps(const Request& rq);
+  void cmd_tracks_list(const Request& rq);
+  void cmd_track_save(const Request& rq);
+  void cmd_track_delete(const Request& rq);
+  // The tracks store in the data folder, opened on first use.
+  tracks::TracksManager& tracks_manager();
 
   std::unique_ptr<logfiles::LogFileManager> LogfileMan;
+  std::unique_ptr<tracks::TracksManager> tracks_;
   std::string state_ = "idle";
 
   JobPtr active_;

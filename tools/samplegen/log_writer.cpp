@@ -1,5 +1,6 @@
 #include "log_writer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -198,7 +199,19 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
 
   double s = -30.0, v = 0.0, prev_theta = 0.0, prev_phi = 0.0, course_deg = 0.0, max_v = 0.0;
   bool braking = false;
-  std::vector<double> crossings;
+  std::vector<double> crossings, crossings_b;  // start/finish line (s = 0) and half-lap line
+  const double s_half = circuit.length() / 2;
+  // Per-lap speed factors from their own generator, so the other noise stays as without them.
+  std::mt19937_64 lap_rng(sp.seed * 7919ULL + static_cast<std::uint64_t>(sp.lognum));
+  std::vector<double> lap_factor;
+  auto factor_of_lap = [&](double s_now) {
+    if (sp.lap_variation <= 0) return 1.0;
+    const auto k = static_cast<std::size_t>(std::max(0.0, std::floor(s_now / circuit.length())));
+    while (lap_factor.size() <= k)
+      lap_factor.push_back(1.0 - sp.lap_variation * std::uniform_real_distribution<double>(0.0, 1.0)(lap_rng));
+    return lap_factor[k];
+  };
+  double stopped_since = -1.0;
   // Once per second: the true speed and roll (right-hand rule about the forward axis of a
   // forward/left/up frame, so leaning into a left turn is negative), for checks of processing.
   std::vector<double> truth_t, truth_speed, truth_roll;
@@ -215,13 +228,24 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
 
     // Longitudinal motion: stand, follow the speed profile, brake to a stop before the end.
     if (!braking && t > t_stand && v / a_stop + 3.0 >= t_total - t) braking = true;
-    double v_new = t < t_stand ? 0.0 : braking ? std::max(0.0, v - a_stop * dt) : std::min(tp.v_profile, v + lim.a_accel * dt);
+    if (!braking && sp.laps > 0 && crossings.size() > static_cast<std::size_t>(sp.laps)) braking = true;
+    if (braking && sp.laps > 0 && v == 0.0) {
+      if (stopped_since < 0) stopped_since = t;
+      if (t - stopped_since >= 3.0) break;  // the requested laps are done
+    }
+    const double v_limit = tp.v_profile * factor_of_lap(s);
+    double v_new = t < t_stand ? 0.0 : braking ? std::max(0.0, v - a_stop * dt) : std::min(v_limit, v + lim.a_accel * dt);
+    // A slower next lap brakes down to its pace instead of dropping speed in one step.
+    if (sp.lap_variation > 0 && !braking && t >= t_stand) v_new = std::max(v_new, v - lim.a_brake * dt);
     const double a_long = (v_new - v) / dt;
     v = v_new;
     max_v = std::max(max_v, v);
     const double s_new = s + v * dt;
     if (std::floor(s_new / circuit.length()) > std::floor(s / circuit.length()))
       crossings.push_back(t + dt * (std::floor(s_new / circuit.length()) * circuit.length() - s) / (s_new - s));
+    if (std::floor((s_new - s_half) / circuit.length()) > std::floor((s - s_half) / circuit.length()))
+      crossings_b.push_back(t + dt * (std::floor((s_new - s_half) / circuit.length()) * circuit.length() + s_half - s) /
+                                    (s_new - s));
 
     // Attitude: pitch follows the slope; a motorcycle leans into turns, a car rolls slightly out.
     const double a_lat = tp.curvature * v * v, yaw_rate = tp.curvature * v;
@@ -313,6 +337,15 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
   std::vector<double> lap_times;
   for (std::size_t i = 1; i < crossings.size(); ++i) lap_times.push_back(crossings[i] - crossings[i - 1]);
   const geo::LatLon start = geo::project_plane_2_latlon({circuit.at(s_start).north, circuit.at(s_start).west}, origin);
+  // Lap times are measured at gate A (the start/finish line); sector times run from each A
+  // crossing to the next crossing of gate B at half a lap.
+  const geo::LatLon gate_a = geo::project_plane_2_latlon({circuit.at(0).north, circuit.at(0).west}, origin);
+  const geo::LatLon gate_b = geo::project_plane_2_latlon({circuit.at(s_half).north, circuit.at(s_half).west}, origin);
+  std::vector<double> sector_times;
+  for (double ta : crossings) {
+    auto it = std::upper_bound(crossings_b.begin(), crossings_b.end(), ta);
+    if (it != crossings_b.end()) sector_times.push_back(*it - ta);
+  }
   res.truth = {
       {"log", sp.lognum},
       {"file", fmt::format("LOG{:02}.qdl", sp.lognum)},
@@ -323,6 +356,10 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       {"laps", lap_times.size()},
       {"lap_times", lap_times},
       {"line_crossings", crossings},
+      {"gate_a", {{"latitude", gate_a.lat}, {"longitude", gate_a.lon}}},
+      {"gate_b", {{"latitude", gate_b.lat}, {"longitude", gate_b.lon}}},
+      {"gate_b_crossings", crossings_b},
+      {"sector_times", sector_times},
       {"distance_m", s - s_start},
       {"max_speed_mps", max_v},
       {"start_position", {{"lat", start.lat}, {"lon", start.lon}}},

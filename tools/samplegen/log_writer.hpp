@@ -28,6 +28,8 @@ struct LogSpec {
   double origin_lat = 48.30, origin_lon = 11.60, origin_alt = 520.0;
   std::int32_t device_id = 4711;
   std::string device_name = "Demo Car";
+  int laps = 0;               // > 0: stop after this many laps (the log ends soon after)
+  double lap_variation = 0.0;  // each lap's speeds scaled by 1 - lap_variation x U(0, 1)
 };
 
 struct LogOutcome {

@@ -1,5 +1,6 @@
 #include "samplegen.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <fstream>
@@ -83,6 +84,13 @@ std::filesystem::path dbc_folder_beside(const std::filesystem::path& root) {
 
 }  // namespace
 
+// Long enough for the requested laps at the slowest lap-time variation (a lap takes under a
+// minute at full pace); the drive stops after the laps, so the log ends soon after them.
+static double log_minutes(const Options& o) {
+  if (o.laps <= 0) return o.minutes;
+  return std::max(o.minutes, (o.laps + 1) * (1.0 + o.lap_variation) * 1.25 + 0.5);
+}
+
 void validate(const Options& o) {
   if (o.out.empty()) throw SamplegenError("--out ROOT is required");
   parse_date(o.date);
@@ -91,8 +99,10 @@ void validate(const Options& o) {
   if (!(o.minutes > 0.05 && o.minutes <= 600)) throw SamplegenError("--minutes must be more than 0.05 and at most 600");
   if (!(o.rate_imu >= 25 && o.rate_imu <= 2000)) throw SamplegenError("--rate-imu must be 25..2000 Hz");
   if (o.vehicle != "car" && o.vehicle != "motorcycle") throw SamplegenError("--vehicle must be car or motorcycle");
+  if (o.laps < 0 || o.laps > 500) throw SamplegenError("--laps must be 0..500");
+  if (!(o.lap_variation >= 0 && o.lap_variation <= 0.5)) throw SamplegenError("--lap-variation must be 0..0.5");
   // The logger clock is 32-bit milliseconds: all logs of the day must fit.
-  if (o.logs * (o.minutes * 60.0 + 120.0) * 1000.0 > 4.0e9) throw SamplegenError("--logs x --minutes exceed the logger clock");
+  if (o.logs * (log_minutes(o) * 60.0 + 120.0) * 1000.0 > 4.0e9) throw SamplegenError("--logs x --minutes exceed the logger clock");
 }
 
 Options parse_args(const std::vector<std::string>& args) {
@@ -112,6 +122,8 @@ Options parse_args(const std::vector<std::string>& args) {
     else if (a == "--vehicle") o.vehicle = value();
     else if (a == "--version") o.version = number<int>(a, value());
     else if (a == "--dbc-dir") o.dbc_dir = value();
+    else if (a == "--laps") o.laps = number<int>(a, value());
+    else if (a == "--lap-variation") o.lap_variation = number<double>(a, value());
     else throw SamplegenError(fmt::format("unknown option '{}'", a));
   }
   validate(o);
@@ -148,7 +160,9 @@ nlohmann::json generate_day(const Options& o) {
     LogSpec sp;
     sp.lognum = n;
     sp.t0_ms = t0;
-    sp.minutes = o.minutes;
+    sp.minutes = log_minutes(o);
+    sp.laps = o.laps;
+    sp.lap_variation = o.lap_variation;
     sp.rate_imu = o.rate_imu;
     sp.motorcycle = moto;
     sp.seed = o.seed;

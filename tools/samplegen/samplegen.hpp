@@ -28,6 +28,8 @@ struct Options {
   std::string vehicle = "car";  // car | motorcycle
   int version = 6;
   std::optional<std::filesystem::path> dbc_dir;  // default ROOT/../dbc
+  int laps = 0;                // > 0: each log drives this many laps, then stops (the log may run longer)
+  double lap_variation = 0.0;  // 0..0.5: each lap up to this fraction slower (per-lap speed factor)
 };
 
 // Throws SamplegenError for options it cannot honour.
