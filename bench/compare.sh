@@ -195,6 +195,14 @@ if [[ -x "$BUILD_DIR/morvane-tool" ]]; then
   bench/logfiles/import_bench.sh "$BUILD_DIR" | tail -1
 fi
 
+# Data-history database of 1 million rows (bench/formats/datahist_bench.sh): `morvane-tool dump
+# FILE.db --json` (ordered read, scaling, derived traces, statistics) against the sqlite3 command
+# line printing the same ordered rows, alternating, median of 5:
+#   datahist_load_1M  ratio = sqlite3 time / ours (whole processes, start-up included)
+if [[ -x "$BUILD_DIR/morvane-tool" ]] && command -v sqlite3 >/dev/null; then
+  bench/formats/datahist_bench.sh "$BUILD_DIR" | tail -1
+fi
+
 # GPX export of a processed 60-minute log (bench/exports/gpx_bench.sh): `morvane-tool export ...
 # gpx` (load the GPS traces, write 3600 points, flushed, renamed into place) against gpsbabel
 # converting that GPX to GPX, alternating, median of 9:

@@ -12,6 +12,7 @@
 #include "core/options.hpp"
 #include "core/syslog.hpp"
 #include "data/resample.hpp"
+#include "formats/datahist_db.hpp"
 #include "formats/qdl_load.hpp"
 #include "formats/qel_load.hpp"
 #include "logfiles/logfile.hpp"
@@ -33,12 +34,6 @@ using Progress = std::function<void(double)>;
 // Progress of a file load reaches the client at most this often (the first report at once).
 constexpr std::int64_t kProgressIntervalMs = 250;
 
-// Loader of data-history databases (".db"). The loader is not part of this build yet, so such
-// files are answered as not supported; this is the one place to wire it.
-std::optional<data::Type_Data> load_db_file(const fs::path&, std::optional<std::int64_t>, const Progress&) {
-  return std::nullopt;
-}
-
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
@@ -51,7 +46,7 @@ std::optional<data::Type_Data> load_by_extension(const fs::path& path, std::opti
   if (ext == ".mat") return store::load_mat(path.string());
   if (ext == ".qdl") return formats::load_qdl(path, progress);
   if (ext == ".qel") return formats::load_qel(path, progress);
-  if (ext == ".db") return load_db_file(path, device_id, progress);
+  if (ext == ".db") return formats::load_dbdata(path, device_id, progress);
   return std::nullopt;
 }
 

@@ -26,6 +26,21 @@ g = json.load(open('$d/dump.json'))['groups']
 v = g['GPS_Speed']['Velocity']
 sys.exit(0 if v['len'] == 600 and v['max'] > 0 else 1)"
 
+# A data-history database made with the sqlite3 command line: scaled columns and derived traces.
+sqlite3 "$d/hist.db" "CREATE TABLE DATA_HIST (timestamp INTEGER PRIMARY KEY, lat INTEGER, lon INTEGER, alt INTEGER,
+  head INTEGER, vel INTEGER, roll INTEGER, pitch INTEGER, yaw INTEGER);
+  INSERT INTO DATA_HIST VALUES (1718000001000, 500010000, 80000000, 12345, 9000, 2500, 0, 0, 0),
+                               (1718000000000, 500000000, 80000000, 12300, 4500, 2400, 0, 0, 0);"
+"$TOOL" dump "$d/hist.db" --json >"$d/dump_db.json"
+check "dump .db exit 0" test $? -eq 0
+check "dump .db gives the scaled history" /usr/bin/python3 -c "
+import json, sys
+g = json.load(open('$d/dump_db.json'))['groups']['Data_History']
+ok = (g['lat']['first'] == 50.0 and g['head']['max'] == 360.0 and g['Time']['first'] == 1718000000.0
+      and g['delta_Time']['last'] == 1000 and g['HHMMSS']['last'] == 61321 and g['Posi_X']['len'] == 2)
+sys.exit(0 if ok else 1)"
+printf '%03000d' 0 >"$d/notes.db"  # text, not a database
+
 "$TOOL" chart "$d/logfiles/2024-06-01/LOG01.mat" GPS_Speed Velocity --count 30 --mode 2 >"$d/chart.json"
 check "chart exit 0" test $? -eq 0
 check "chart keeps to the count and the maximum" /usr/bin/python3 -c "
@@ -47,7 +62,7 @@ v, dist, dyn = g['GPS_Speed']['Velocity'], g['GPS_Speed']['Distance'], g['GPS_Dy
 ok = 5 < v['max'] < 60 and dist['last'] > 100 and dyn['len'] > 2000 and 'TimeStamp' in g
 sys.exit(0 if ok else 1)"
 
-for args in "convert $d/logfiles 2024-06-01 7" "process $d/logfiles 2024-06-01 1 --config nosuch" "process $d/logfiles 2024-06-01 7" "convert $d/logfiles 2024-13-45 1" "dump $d/none.mat" "nosuchcommand"; do
+for args in "convert $d/logfiles 2024-06-01 7" "process $d/logfiles 2024-06-01 1 --config nosuch" "process $d/logfiles 2024-06-01 7" "convert $d/logfiles 2024-13-45 1" "dump $d/none.mat" "dump $d/notes.db" "nosuchcommand"; do
   # shellcheck disable=SC2086
   "$TOOL" $args >/dev/null 2>"$d/err.txt"
   rc=$?

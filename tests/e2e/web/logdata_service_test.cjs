@@ -65,7 +65,13 @@ async function prepare() {
   check('log converted and processed', fs.existsSync(path.join(ROOT, DAY, 'LOG01.mat')) &&
     fs.existsSync(path.join(ROOT, DAY, 'LOG01', 'LOG01_out.mat')));
   fs.writeFileSync(path.join(WORKDIR, 'notes.txt'), 'not a data set\n');
-  fs.writeFileSync(path.join(WORKDIR, 'history.db'), 'not a database');
+  // A data-history database: epoch seconds as "Time", 0.5 s apart.
+  execFileSync('sqlite3', [path.join(WORKDIR, 'history.db'),
+    'CREATE TABLE DATA_HIST (timestamp INTEGER PRIMARY KEY, lat INTEGER, lon INTEGER, alt INTEGER, head INTEGER, ' +
+    'vel INTEGER, roll INTEGER, pitch INTEGER, yaw INTEGER);' +
+    'INSERT INTO DATA_HIST VALUES (1718000000000, 500000000, 80000000, 12300, 0, 2400, 0, 0, 0),' +
+    '(1718000000500, 500000100, 80000000, 12300, 0, 2500, 0, 0, 0),' +
+    '(1718000001000, 500000200, 80000000, 12300, 0, 2600, 0, 0, 0);']);
 }
 
 async function loadLog() {
@@ -292,10 +298,14 @@ async function files() {
   check('a .qel file', r && r.result === 'ok' && Object.keys(r.content).length > 0, r);
   r = await command(a, 'load_data_filepath', { file_path: path.join(WORKDIR, 'missing.mat') });
   check('a missing file', r && r.result === 'error' && same(r.content, { error_msg: 'File not found' }), r);
-  for (const name of ['notes.txt', 'history.db']) {
-    r = await command(a, 'load_data_filepath', { file_path: path.join(WORKDIR, name) });
-    check(`${name}: not supported`, r && r.result === 'error' && same(r.content, { error_msg: 'File type not supported' }), r);
-  }
+  r = await command(a, 'load_data_filepath', { file_path: path.join(WORKDIR, 'notes.txt') });
+  check('a .txt file: not supported', r && r.result === 'error' && same(r.content, { error_msg: 'File type not supported' }), r);
+  r = await command(a, 'load_data_filepath', { file_path: path.join(WORKDIR, 'history.db'), device_id: 0 });
+  check('a .db file', r && r.result === 'ok' && r.content.Data_History && r.content.Data_History.includes('vel'), r);
+  // Epoch seconds keep their half seconds in the chart (a 32-bit float steps by 128 s there).
+  r = await command(a, 'rqst_data_plot', { group: 'Data_History', trace_y: 'vel' });
+  check('chart x as exact epoch seconds', r && same(float64(r.content.data.values_x), [1718000000, 1718000000.5, 1718000001]) &&
+    same(float64(r.content.data.values_y), [24, 25, 26]), r && r.content);
 }
 
 async function clientsApart() {
