@@ -1,10 +1,11 @@
-// The chart journey in Chromium against the real program on a processed generated log: "Open in
-// Logdata" from Logfiles, GPS speed and AccelX searched in the channel tree and dragged into
-// charts, zoom boxes (both ways) and wheel zooms with the mouse (no request asks for, and no chart holds,
-// more points than the chart is wide in device pixels; the whole-log view keeps the trace's
-// extreme values), hover moves the map marker, a click on the track moves the chart cursor, and
-// a reload brings back the same log, charts and window. Screenshots of each step go to the
-// output folder (also one in the dark theme).
+// The chart journey in Chromium against the real program on a processed generated log with
+// laps: "Open in Logdata" from Logfiles, GPS speed and AccelX searched in the channel tree and
+// dragged into charts, the laps bar (a lap click zooms to the lap), zoom boxes (both ways) and
+// wheel zooms with the mouse (no request asks for, and no chart holds, more points than the
+// chart is wide in device pixels; the whole-log view keeps the trace's extreme values), hover
+// moves the map marker, a click on the track moves the chart cursor, and a reload brings back
+// the same log, charts and window. Screenshots of each step go to the output folder (also one
+// in the dark theme).
 // Usage: node browser_logdata_test.cjs PORT WORKDIR (NODE_MODULES, OUT_DIR, MV_SAMPLEGEN, MV_TOOL from the environment)
 'use strict';
 const path = require('path');
@@ -18,7 +19,8 @@ const ACCEL = { group: 'Accelerometer', trace: 'AccelX' };
 
 function makeLog() {
   const root = path.join(WORKDIR, 'logfiles');
-  execFileSync(process.env.MV_SAMPLEGEN, ['--out', root, '--date', DAY, '--logs', '1', '--minutes', '4', '--rate-imu', '100', '--seed', '11'],
+  execFileSync(process.env.MV_SAMPLEGEN, ['--out', root, '--date', DAY, '--logs', '1', '--minutes', '4', '--rate-imu', '100', '--seed', '11',
+    '--laps', '3', '--lap-variation', '0.1'],
     { stdio: 'ignore' });
   execFileSync(process.env.MV_TOOL, ['convert', root, DAY, '1'], { stdio: 'ignore' });
   execFileSync(process.env.MV_TOOL, ['process', root, DAY, '1'], { stdio: 'ignore' });
@@ -91,6 +93,25 @@ B.run(async (context) => {
   const near = (a, b) => Math.abs(a - b) <= 1e-4 * Math.max(1, Math.abs(b));
   check('reduced whole-log AccelX keeps min and max of all samples', extremes.len > extremes.points &&
     near(extremes.lo, extremes.min) && near(extremes.hi, extremes.max), extremes);
+
+  // Laps bar: the laps of the log, the fastest starred; a click zooms all charts to the lap and
+  // draws it bold on the map; double-click then shows the whole lap.
+  const laps = await until(page, () => {
+    const btns = [...document.querySelectorAll('.laps-bar:not([hidden]) .lap-btn')];
+    return btns.length ? btns.map((b) => ({ lap: Number(b.dataset.lap), best: !!b.querySelector('.lap-best') })) : null;
+  }, null, 20000);
+  const truth = await page.evaluate((ds) => window.morvane.bridge.request('logfiles', 'log_laps', { datestring: ds, lognum: 1 }), DAY);
+  check('laps bar shows the laps of the log, one starred', laps && laps.length === truth.content.laps.length &&
+    laps.filter((l) => l.best).length === 1, { laps, truth: truth.content });
+  if (laps) {
+    const lap = truth.content.laps[1] || truth.content.laps[0];
+    await page.click(`.lap-btn[data-lap="${lap.lap}"]`);
+    await settled(page);
+    const lw = await page.evaluate(() => ({ w: window.morvane.logdata.view.window, mapLap: window.morvane.logdata.map.lap }));
+    check('a lap click zooms the charts to the lap and marks it on the map', lw.w && Math.abs(lw.w[0] - lap.t_start) < 1e-3 &&
+      Math.abs(lw.w[1] - lap.t_end) < 1e-3 && lw.mapLap && lw.mapLap[0] === lap.t_start, { lw, lap });
+    await shot(page, 'ld_01b_lap');
+  }
 
   // Zoom box with the mouse on the first chart: one request per trace, budget within the width.
   const box = await page.evaluate(() => {
