@@ -262,7 +262,6 @@ export function createLogdataView(ctx) {
     el,
     open,
     show: () => { writeAddress(); requestAnimationFrame(() => { stack.resize(); map.resize(); }); },
-    state: () => {},
     focusFilter: () => tree.focusSearch(),
     key: (ev) => {
       if (ev.key === '0' && view.log) { ev.preventDefault(); stack.wholeWindow(); }
