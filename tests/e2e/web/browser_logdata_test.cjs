@@ -198,6 +198,18 @@ B.run(async (context) => {
   check('the charts draw the cursor at that time', clicked && Math.abs(clicked.left - clicked.want) < 2, clicked);
   await shot(page, 'ld_04_track_click');
 
+  // Arrow keys on a focused chart step the cursor along its points.
+  await page.focus('.chart[data-chart] .chart-plot');
+  await page.keyboard.press('ArrowRight');
+  const stepped = await until(page, (t0) => {
+    const ld = window.morvane.logdata;
+    const xs = [...ld.stack.panels.values()][0].u.data[0];
+    const t = ld.view.cursor;
+    const i = xs.indexOf(t);
+    return t > t0 && i > 0 && xs[i - 1] <= t0 ? { t, t0 } : null;
+  }, clicked && clicked.t);
+  check('ArrowRight moves the cursor to the next point', !!stepped, stepped);
+
   // Reload: the same log, charts and window come back from the address.
   await page.evaluate(() => {
     const v = window.morvane.logdata.view;

@@ -65,6 +65,8 @@ class ChartPanel {
     this.data = new Map(); // trace key -> { x, y (display units), thr, reduced }
     this.gen = 0;
     this.loading = false;
+    this.visible = true; // in sight in the scrolled chart stack
+    this.stale = false; // its data is not of the current window (asked once in sight)
     const removeBtn = h('button.icon-btn.chart-remove', { type: 'button', title: 'Remove this chart', 'aria-label': 'Remove this chart' }, '×');
     removeBtn.addEventListener('click', () => stack.view.removeChart(this.id));
     this.title = h('div.chart-title');
@@ -175,6 +177,24 @@ class ChartPanel {
     const u = this.u;
     const view = this.stack.view;
     const over = u.over;
+    // Arrow keys on a focused chart move the cursor one point (Shift: ten) of its first trace.
+    this.host.addEventListener('keydown', (ev) => {
+      if (ev.key !== 'ArrowLeft' && ev.key !== 'ArrowRight') return;
+      const xs = u.data[0];
+      if (!xs.length) return;
+      ev.preventDefault();
+      const t = view.cursor ?? view.shown()?.[0] ?? xs[0];
+      const n = ev.shiftKey ? 10 : 1;
+      let i;
+      if (ev.key === 'ArrowRight') {
+        i = xs.findIndex((x) => x > t);
+        i = i < 0 ? xs.length - 1 : i + n - 1;
+      } else {
+        i = xs.findLastIndex((x) => x < t);
+        i = i < 0 ? 0 : i - n + 1;
+      }
+      view.setCursor(xs[Math.max(0, Math.min(xs.length - 1, i))], 'key');
+    });
     over.addEventListener('mouseenter', () => { this.hovered = true; });
     over.addEventListener('mouseleave', () => {
       this.hovered = false;
@@ -306,6 +326,7 @@ class ChartPanel {
 
   destroy() {
     this.gen++;
+    this.stack.seen.unobserve(this.el);
     this.u?.destroy();
     this.u = null;
   }
@@ -356,6 +377,16 @@ export class ChartStack {
     });
     this.el = h('div.chart-stack', this.list, this.slot);
     new ResizeObserver(() => this.resize()).observe(this.list);
+    this.seen = new IntersectionObserver((entries) => {
+      const now = [];
+      for (const e of entries) {
+        const p = this.panels.get(Number(e.target.dataset.chart));
+        if (!p) continue;
+        p.visible = e.isIntersecting;
+        if (p.visible && p.stale) now.push(p);
+      }
+      if (now.length) this.queryPanels(now);
+    }, { root: this.el });
   }
 
   // Makes the charts match the view state (kept charts keep their data).
@@ -374,6 +405,7 @@ export class ChartStack {
       let p = this.panels.get(c.id);
       if (!p) {
         p = new ChartPanel(this, c);
+        this.seen.observe(p.el);
         this.panels.set(c.id, p);
         fresh.push(p);
       }
@@ -426,10 +458,12 @@ export class ChartStack {
     this.timer = setTimeout(() => this.queryPanels([...this.panels.values()]), REQUERY_MS);
   }
 
+  // Charts scrolled out of sight are not asked; they are asked once they come into sight.
   async queryPanels(panels) {
     if (!this.ready) return;
     const w = this.view.window;
-    const done = await Promise.all(panels.map((p) => p.query(w)));
+    for (const p of panels) p.stale = !p.visible;
+    const done = await Promise.all(panels.filter((p) => p.visible).map((p) => p.query(w)));
     if (done.some(Boolean)) this.onData?.();
   }
 
