@@ -229,6 +229,23 @@ B.run(async (context) => {
   check('restored charts stay within their width', back.every((f) => f.points > 0 && f.points <= f.width), back);
   await shot(page, 'ld_05_reloaded');
 
+  // Gaps: a jump of more than 3x the typical spacing breaks the line (pixel ranges, sorted, with
+  // the gaps uPlot found from missing values kept).
+  const gaps = await page.evaluate(async () => {
+    const { timeGaps, medianStep } = await import('/static/js/widgets/chart_stack.js');
+    const run = (xs, ys, nullGaps = []) => {
+      const u = { data: [xs, ys], valToPos: (v) => v * 10 };
+      return timeGaps(u, 1, 0, xs.length - 1, nullGaps, 3 * medianStep(xs));
+    };
+    return {
+      even: run([0, 1, 2, 3, 4, 5], [1, 2, 3, 4, 5, 6]),
+      jump: run([0, 1, 2, 3, 10, 11, 12], [1, 1, 1, 1, 1, 1, 1]),
+      jumpOverMissing: run([0, 1, 2, 3, 4, 10, 11, 12], [1, 1, 1, 1, null, 1, 1, 1], [[0, 5]]),
+    };
+  });
+  check('gaps: even spacing none, a jump one, merged with missing values', JSON.stringify(gaps) ===
+    JSON.stringify({ even: [], jump: [[31, 99]], jumpOverMissing: [[0, 5], [31, 99]] }), gaps);
+
   await page.evaluate(() => window.morvane.prefs.set('theme', 'dark'));
   await shot(page, 'ld_06_dark');
   await page.evaluate(() => window.morvane.prefs.set('theme', 'light'));

@@ -28,7 +28,7 @@ const nf = (digits) => new Intl.NumberFormat(undefined, { minimumFractionDigits:
 const cssVar = (name) => getComputedStyle(document.documentElement).getPropertyValue(name).trim();
 
 // The typical spacing of a series: the median of its x steps (on at most 2000 steps).
-function medianStep(x) {
+export function medianStep(x) {
   const n = x.length;
   if (n < 2) return Infinity;
   const stride = Math.max(1, Math.floor((n - 1) / 2000));
@@ -39,7 +39,7 @@ function medianStep(x) {
 }
 
 // Gaps (canvas pixel ranges) where consecutive values of the series lie further apart than thr.
-function timeGaps(u, sidx, idx0, idx1, nullGaps, thr) {
+export function timeGaps(u, sidx, idx0, idx1, nullGaps, thr) {
   if (!Number.isFinite(thr)) return nullGaps;
   const xs = u.data[0];
   const ys = u.data[sidx];
