@@ -227,6 +227,8 @@ B.run(async (context) => {
     back[1].traces[0] === `${ACCEL.group}/${ACCEL.trace}`, back);
   check('reload restores the window', w2 && Math.abs(w2[0] - kept.w[0]) < 1e-3 && Math.abs(w2[1] - kept.w[1]) < 1e-3, { kept, w2 });
   check('restored charts stay within their width', back.every((f) => f.points > 0 && f.points <= f.width), back);
+  const titles = await page.$$eval('.chart .chart-title', (els) => els.map((e) => e.textContent));
+  check('restored charts show their display units', titles.length === 2 && titles[0].includes('km/h') && titles[1].includes('g'), titles);
   await shot(page, 'ld_05_reloaded');
 
   // Gaps: a jump of more than 3x the typical spacing breaks the line (pixel ranges, sorted, with

@@ -14,7 +14,7 @@ import { TrackMap } from '../widgets/track_map.js';
 const TRACK_POINTS = 4000;
 const LAT_LON = [['Lat', 'Lon'], ['Posi_lat', 'Posi_lon'], ['Posi_lat_geo', 'Posi_lon_geo']];
 
-const nf = (d) => new Intl.NumberFormat(undefined, { minimumFractionDigits: d, maximumFractionDigits: d });
+const nf = (d) => new Intl.NumberFormat(undefined, { minimumFractionDigits: d, maximumFractionDigits: d, signDisplay: 'negative' });
 
 // Lap times as m:ss.000.
 export function lapTime(s) {
@@ -210,6 +210,7 @@ export function createLogdataView(ctx) {
   }
 
   function writeAddress() {
+    if (!view.log) return;
     const q = view.toQuery();
     const url = `${location.pathname}${q ? `?${q}` : ''}${location.hash}`;
     if (url !== `${location.pathname}${location.search}${location.hash}`) history.replaceState(null, '', url);
@@ -252,11 +253,12 @@ export function createLogdataView(ctx) {
     requestAnimationFrame(() => map.restyle());
   });
 
-  // The address may hold a view to restore (a reload or a bookmark).
-  if (!view.fromQuery(location.search)) {
-    empty.hidden = false;
-    body.hidden = true;
-  }
+  // The address may hold a view to restore (a reload or a bookmark); charts are made once the
+  // units are known.
+  empty.hidden = false;
+  body.hidden = true;
+  const restore = location.search;
+  unitsReady.then(() => { if (!view.log) view.fromQuery(restore); });
 
   return {
     el,

@@ -24,7 +24,9 @@ const Y_AXIS_PX = 58;
 const Y_LABEL_PX = 18;
 const PAD = [10, 14, 0, 2]; // plot padding: top, right, bottom, left
 
-const nf = (digits) => new Intl.NumberFormat(undefined, { minimumFractionDigits: digits, maximumFractionDigits: digits });
+// No sign on values that round to zero ("-0.0").
+const nf = (digits) => new Intl.NumberFormat(undefined,
+  { minimumFractionDigits: digits, maximumFractionDigits: digits, signDisplay: 'negative' });
 const cssVar = (name) => getComputedStyle(document.documentElement).getPropertyValue(name).trim();
 
 // The typical spacing of a series: the median of its x steps (on at most 2000 steps).
@@ -140,6 +142,7 @@ class ChartPanel {
       legend: { live: true },
       cursor: {
         sync: { key: SYNC_KEY, setSeries: false },
+        y: false, // the vertical line is shared; a horizontal one means nothing in the other charts
         drag: { x: true, y: false, setScale: false },
         bind: { dblclick: () => () => null },
         // The legend of each series shows its own nearest value (joined traces leave holes).

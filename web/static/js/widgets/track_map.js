@@ -42,6 +42,11 @@ export class TrackMap {
     this.trackLayer = L.layerGroup().addTo(this.map);
     this.marker = L.circleMarker([0, 0], { radius: 7, color: '#ffffff', weight: 2, fillColor: '#D55E00', fillOpacity: 1, interactive: false });
     this.map.on('click', (ev) => this.pick(ev.latlng));
+    // The panel settles its size after the first drawing (statistics below it fill in): fit again.
+    new ResizeObserver(() => {
+      this.map.invalidateSize();
+      if (this.pts) this.fit();
+    }).observe(this.host);
   }
 
   // times: Float64Array; lat, lon: degrees (NaN or 0/0 pairs are dropped).
@@ -75,7 +80,13 @@ export class TrackMap {
     this.map.invalidateSize();
     this.drawGrid();
     this.drawTrack(null);
-    this.map.fitBounds(L.latLngBounds(this.pts), { padding: [16, 16] });
+    this.fit();
+  }
+
+  // The whole track, or the selected lap, in view.
+  fit() {
+    const part = this.lap ? this.pts.slice(this.index(this.lap[0]), this.index(this.lap[1]) + 1) : this.pts;
+    if (part.length > 1) this.map.fitBounds(L.latLngBounds(part), { padding: [16, 16] });
   }
 
   drawGrid() {
@@ -104,10 +115,8 @@ export class TrackMap {
     if (lap) {
       const [i0, i1] = [this.index(lap[0]), this.index(lap[1])];
       const part = this.pts.slice(i0, i1 + 1);
-      if (part.length > 1) {
-        L.polyline(part, { color, weight: 4, opacity: 1, interactive: false }).addTo(this.trackLayer);
-        this.map.fitBounds(L.latLngBounds(part), { padding: [16, 16] });
-      }
+      if (part.length > 1) L.polyline(part, { color, weight: 4, opacity: 1, interactive: false }).addTo(this.trackLayer);
+      this.fit();
     }
   }
 
