@@ -142,7 +142,7 @@ export function createLogdataView(ctx) {
         rows.push(h('tr', h('th', { scope: 'row' }, h('span.chart-swatch', { style: `--c:${d.color}`, 'aria-hidden': 'true' }), d.trace,
           d.unit.unit ? h('span.stats-unit', ` ${d.unit.unit}`) : null),
         h('td', fmt(s?.min)), h('td', fmt(s?.max)),
-        h('td', { title: d.reduced ? 'Mean of the points drawn (the window is reduced to the chart width)' : 'Mean of all samples in the window' },
+        h('td', { title: d.reduced ? 'Mean of the points drawn (the window may be reduced to the chart width)' : 'Mean of all samples in the window' },
           s ? `${d.reduced ? '≈' : ''}${fmt(s.avg)}` : NONE),
         h('td', fmt(s?.first)), h('td', fmt(s?.last))));
       }

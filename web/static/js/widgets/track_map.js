@@ -86,7 +86,7 @@ export class TrackMap {
   // The whole track, or the selected lap, in view.
   fit() {
     const part = this.lap ? this.pts.slice(this.index(this.lap[0]), this.index(this.lap[1]) + 1) : this.pts;
-    if (part.length > 1) this.map.fitBounds(L.latLngBounds(part), { padding: [16, 16] });
+    if (part.length > 1) this.map.fitBounds(L.latLngBounds(part), { padding: [30, 30] });
   }
 
   drawGrid() {
