@@ -41,6 +41,11 @@ const drawer = createJobsDrawer({ ringHost: document.getElementById('jobs-ring-h
 document.getElementById('jobs-host').appendChild(drawer.el);
 
 const ctx = { bridge, page, model, jobs, toast, navigate: (v) => selectView(v), get view() { return current; } };
+// "Open in Logdata": the Logdata view shows the log (it is made on first use).
+ctx.openLog = (ds, n) => {
+  selectView('view_logdata');
+  views.get('view_logdata')?.open?.(ds, n);
+};
 const factories = {
   view_logfiles: createLogfilesView,
   view_settings: createSettingsView,
@@ -160,7 +165,10 @@ const SHORTCUTS = [
   ['Enter', 'open the selected day or log'],
   ['F2', 'rename the selected day · describe the selected log'],
   ['Del', 'delete the selected day or log (asks first)'],
-  ['/', 'filter the log tree'],
+  ['/', 'filter the log tree · search channels'],
+  ['drag · wheel', 'charts: zoom box · zoom about the pointer'],
+  ['Shift+wheel · Alt+drag', 'charts: pan'],
+  ['double-click · 0', 'charts: whole log (whole lap when one is selected)'],
   ['?', 'this list'],
   ['Esc', 'close dialogs and sheets'],
 ];
@@ -181,7 +189,8 @@ document.addEventListener('keydown', (ev) => {
   const typing = t && (t.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(t.tagName));
   if (typing || ev.ctrlKey || ev.metaKey || ev.altKey || document.querySelector('dialog[open]')) return;
   if (ev.key === '?') { ev.preventDefault(); showShortcuts(); }
-  if (ev.key === '/' && current === 'view_logfiles') { ev.preventDefault(); views.get(current).focusFilter?.(); }
+  if (ev.key === '/' && views.get(current)?.focusFilter) { ev.preventDefault(); views.get(current).focusFilter(); }
+  else views.get(current)?.key?.(ev);
 });
 
 // Toasts of the program ("msgs" of type toast or alert). Its news about work this page started
@@ -217,4 +226,4 @@ buildSidebar();
 setConnection(bridge.status);
 updateBreadcrumb();
 document.getElementById('sidebar-foot').textContent = page.is_admin ? 'admin' : '';
-window.morvane = { bridge, page, model, jobs, prefs, get view() { return current; }, selectView };
+window.morvane = { bridge, page, model, jobs, prefs, get view() { return current; }, selectView, get logdata() { return views.get('view_logdata')?.probe; } };

@@ -1,21 +1,275 @@
-// The Logdata view: charts, laps and the track of one log. Until a log is chosen it says how to
-// get one; the selected log of the Logfiles view is named so the way there is clear.
+// The Logdata view: one log at a time with its channel tree, stacked charts on one time axis,
+// the GPS track, the laps bar and statistics of the visible window. Everything renders from one
+// view state (state/logdata_view.js), which is mirrored into the page address.
 import { h, fill } from '../widgets/dom.js';
-import { logName } from '../state/format.js';
+import { logName, NONE } from '../state/format.js';
+import { LogdataView } from '../state/logdata_view.js';
+import { LogdataSource } from '../net/logdata_source.js';
+import { unitsReady } from '../state/units.js';
+import { prefs } from '../state/prefs.js';
+import { ChannelTree } from '../widgets/channel_tree.js';
+import { ChartStack } from '../widgets/chart_stack.js';
+import { TrackMap } from '../widgets/track_map.js';
+
+const TRACK_POINTS = 4000;
+const LAT_LON = [['Lat', 'Lon'], ['Posi_lat', 'Posi_lon'], ['Posi_lat_geo', 'Posi_lon_geo']];
+
+const nf = (d) => new Intl.NumberFormat(undefined, { minimumFractionDigits: d, maximumFractionDigits: d, signDisplay: 'negative' });
+
+// Lap times as m:ss.000.
+export function lapTime(s) {
+  if (!Number.isFinite(s) || s < 0) return NONE;
+  const m = Math.floor(s / 60);
+  return `${m}:${(s - m * 60).toFixed(3).padStart(6, '0')}`;
+}
+
+// min, max, mean, first and last of y where x lies in [t0, t1].
+export function windowStats(x, y, t0, t1) {
+  let n = 0;
+  let sum = 0;
+  let min = Infinity;
+  let max = -Infinity;
+  let first = null;
+  let last = null;
+  for (let i = 0; i < x.length; i++) {
+    if (x[i] < t0 || x[i] > t1) continue;
+    const v = y[i];
+    if (!Number.isFinite(v)) continue;
+    if (first === null) first = v;
+    last = v;
+    n++;
+    sum += v;
+    if (v < min) min = v;
+    if (v > max) max = v;
+  }
+  return n ? { n, min, max, avg: sum / n, first, last } : null;
+}
+
+// The track of the log: the first group that has a latitude and a longitude trace.
+function findTrack(structure) {
+  for (const [lat, lon] of LAT_LON) {
+    for (const [g, traces] of Object.entries(structure)) {
+      if (traces.includes(lat) && traces.includes(lon) && traces.includes('Time')) return { group: g, lat, lon };
+    }
+  }
+  return null;
+}
 
 export function createLogdataView(ctx) {
-  const { model } = ctx;
-  const text = h('p');
-  const go = h('button.btn.btn-primary', { type: 'button', onclick: () => ctx.navigate('view_logfiles') }, 'Go to Logfiles');
-  const card = h('section.empty-card', h('h2', 'No log open'), text, h('div.card-actions', go));
-  const el = h('section', h('h1.view-title', 'Logdata'), card);
-  const draw = () => {
-    const s = model.selection;
-    fill(text, s && s.n !== null
-      ? `${logName(s.n)} of ${s.ds} is selected in Logfiles. Charts, laps and the track of a log are shown here once this view is part of the program.`
-      : 'Open a log from Logfiles to chart its channels, laps and track.');
+  const { model, bridge } = ctx;
+  const view = new LogdataView();
+  const source = new LogdataSource(bridge);
+  let structure = {};
+  let laps = [];
+  let loadGen = 0;
+
+  // --- header: log picker, breadcrumb, laps ---------------------------------------------------
+  const picker = h('select.input.ld-picker', { 'aria-label': 'Log' });
+  picker.addEventListener('change', () => {
+    const [ds, n] = JSON.parse(picker.value);
+    open(ds, n);
+  });
+  const crumb = h('p.ld-crumb');
+  const lapsBar = h('div.laps-bar', { role: 'toolbar', 'aria-label': 'Laps', hidden: true });
+  const status = h('p.ld-status', { role: 'status' });
+  const head = h('header.ld-head', picker, crumb, lapsBar, status);
+
+  // --- body: channels | charts | map and statistics ------------------------------------------
+  const tree = new ChannelTree({ onAdd: (tr) => view.addTrace(tr, null) });
+  const stack = new ChartStack({ view, source, onData: () => renderStats() });
+  stack.lapWindow = () => {
+    const l = laps.find((x) => x.lap === view.lap);
+    return l ? [l.t_start, l.t_end] : null;
   };
-  model.subscribe(draw);
-  draw();
-  return { el };
+  const map = new TrackMap({ onPick: (t) => view.setCursor(t, 'map') });
+  const stats = h('table.stats-table');
+  const statsBox = h('section.stats-box', { 'aria-label': 'Statistics of the visible window' },
+    h('h2.stats-title', 'Statistics · visible window'), stats);
+  const right = h('div.ld-right', map.el, statsBox);
+  const body = h('div.ld-body', tree.el, stack.el, right);
+  const empty = h('section.empty-card',
+    h('h2', 'No log open'), h('p', 'Open a log from Logfiles ("Open in Logdata") to chart its channels, laps and track.'),
+    h('div.card-actions', h('button.btn.btn-primary', { type: 'button', onclick: () => ctx.navigate('view_logfiles') }, 'Go to Logfiles')));
+  const el = h('section.view-logdata', head, body, empty);
+
+  function renderPicker() {
+    const opts = [];
+    for (const ds of model.dayOrder || []) {
+      const nums = model.days.get(ds) || [];
+      if (!nums.length) continue;
+      opts.push(h('optgroup', { label: ds }, nums.map((n) => h('option', { value: JSON.stringify([ds, n]) }, `${ds} · ${logName(n)}`))));
+    }
+    const cur = view.log ? JSON.stringify([view.log.ds, view.log.n]) : '';
+    if (cur && !picker.querySelector(`option[value='${CSS.escape(cur)}']`)) {
+      opts.unshift(h('option', { value: cur }, `${view.log.ds} · ${logName(view.log.n)}`));
+    }
+    fill(picker, opts);
+    picker.value = cur;
+    picker.hidden = !view.log;
+  }
+
+  function renderCrumb() {
+    fill(crumb, view.log ? [h('span', view.log.ds), h('span.crumb-sep', { 'aria-hidden': 'true' }, '›'),
+      h('span.crumb-log', logName(view.log.n))] : null);
+  }
+
+  function renderLaps() {
+    lapsBar.hidden = !laps.length;
+    if (!laps.length) { fill(lapsBar); return; }
+    const best = laps.reduce((a, b) => ((b.t_end - b.t_start) < (a.t_end - a.t_start) ? b : a));
+    fill(lapsBar, h('span.laps-label', 'Laps'), laps.map((l) => {
+      const time = Number.isFinite(l.time) ? l.time : l.t_end - l.t_start;
+      const b = h('button.lap-btn', {
+        type: 'button', 'aria-pressed': view.lap === l.lap ? 'true' : 'false', dataset: { lap: String(l.lap) },
+        title: `Lap ${l.lap}: ${lapTime(time)}${l === best ? ' (fastest)' : ''} – zoom all charts to it`,
+      }, l === best ? h('span.lap-best', { 'aria-label': 'fastest' }, '★') : null, h('span.lap-num', String(l.lap)), h('span.lap-time', lapTime(time)));
+      b.addEventListener('click', () => {
+        view.setLap(l.lap);
+        view.setWindow([l.t_start, l.t_end]);
+      });
+      return b;
+    }));
+  }
+
+  function renderStats() {
+    const w = view.shown();
+    const rows = [];
+    if (w) {
+      for (const d of stack.traceData()) {
+        const s = windowStats(d.x, d.y, w[0], w[1]);
+        const f = nf(d.unit.digits);
+        const fmt = (v) => (v === null || v === undefined ? NONE : f.format(v));
+        rows.push(h('tr', h('th', { scope: 'row' }, h('span.chart-swatch', { style: `--c:${d.color}`, 'aria-hidden': 'true' }), d.trace,
+          d.unit.unit ? h('span.stats-unit', ` ${d.unit.unit}`) : null),
+        h('td', fmt(s?.min)), h('td', fmt(s?.max)),
+        h('td', { title: d.reduced ? 'Mean of the points drawn (the window may be reduced to the chart width)' : 'Mean of all samples in the window' },
+          s ? `${d.reduced ? '≈' : ''}${fmt(s.avg)}` : NONE),
+        h('td', fmt(s?.first)), h('td', fmt(s?.last))));
+      }
+    }
+    fill(stats, rows.length ? [
+      h('thead', h('tr', h('th', ''), h('th', 'min'), h('th', 'max'), h('th', 'avg'), h('th', 'first'), h('th', 'last'))),
+      h('tbody', rows)] : h('tbody', h('tr', h('td.stats-empty', 'Chart a trace to see its statistics'))));
+    if (w) statsBox.querySelector('.stats-title').textContent = `Statistics · ${nf(1).format(w[0])} – ${nf(1).format(w[1])} s`;
+  }
+
+  function setStatus(text, kind = '') {
+    status.textContent = text;
+    status.className = `ld-status ${kind}`;
+  }
+
+  // Loads the log of the view state into this page's logdata service.
+  async function loadLog() {
+    const log = view.log;
+    if (!log || !bridge.connected) return;
+    const gen = ++loadGen;
+    stack.ready = false;
+    setStatus(`Loading ${logName(log.n)}…`);
+    el.classList.add('loading');
+    try {
+      await unitsReady;
+      const s = await source.load(log.ds, log.n);
+      if (gen !== loadGen) return;
+      structure = s;
+      tree.setStructure(structure);
+      view.keepTraces(structure);
+      const track = findTrack(structure);
+      const timed = track ? track.group : Object.keys(structure).find((g) => structure[g].includes('Time'));
+      const ext = await source.extent(timed);
+      if (gen !== loadGen) return;
+      stack.ready = true;
+      view.setExtent(ext ? ext[0] : NaN, ext ? ext[1] : NaN);
+      view.setWindow(view.window); // clamps a window from the address to the log
+      view.flush(); // the charts ask for their data now
+      setStatus('');
+      source.laps(log.ds, log.n).then((lapList) => {
+        if (gen !== loadGen) return;
+        laps = lapList;
+        renderLaps();
+      });
+      const trackData = track ? await source.grid(track.group, [track.lat, track.lon], TRACK_POINTS) : null;
+      if (gen !== loadGen) return;
+      if (trackData && trackData.ys.length === 2) map.setTrack(trackData.x, trackData.ys[0], trackData.ys[1]);
+      else map.setTrack(new Float64Array(0), [], []);
+      map.setCursor(view.cursor);
+    } catch (e) {
+      if (gen !== loadGen) return;
+      setStatus(`Could not load ${logName(log.n)}: ${e.message}`, 'bad');
+      structure = {};
+      tree.setStructure(structure);
+    } finally {
+      if (gen === loadGen) el.classList.remove('loading');
+    }
+  }
+
+  // Opens the log; the same log again is loaded again (it may have been processed meanwhile).
+  function open(ds, n) {
+    if (view.log && view.log.ds === ds && view.log.n === n) loadLog();
+    view.setLog(ds, n);
+    view.flush();
+  }
+
+  function writeAddress() {
+    if (!view.log) return;
+    const q = view.toQuery();
+    const url = `${location.pathname}${q ? `?${q}` : ''}${location.hash}`;
+    if (url !== `${location.pathname}${location.search}${location.hash}`) history.replaceState(null, '', url);
+  }
+
+  view.subscribe((tags) => {
+    const all = tags.has('all');
+    if (all || tags.has('log')) {
+      empty.hidden = !!view.log;
+      body.hidden = !view.log;
+      renderPicker();
+      renderCrumb();
+      laps = [];
+      renderLaps();
+      loadLog();
+    }
+    if (all || tags.has('log') || tags.has('charts')) stack.sync();
+    if (all || tags.has('window') || tags.has('extent')) {
+      stack.windowChanged();
+      renderStats();
+    }
+    if (all || tags.has('lap')) {
+      renderLaps();
+      const l = laps.find((x) => x.lap === view.lap);
+      map.drawTrack(l ? [l.t_start, l.t_end] : null);
+    }
+    if (all || tags.has('cursor')) {
+      map.setCursor(view.cursor);
+      if (view.cursorSource !== 'chart') stack.placeCursor();
+    }
+    if (all || tags.has('log') || tags.has('charts') || tags.has('window')) writeAddress();
+  });
+  model.subscribe((t) => { if (t.has('list')) renderPicker(); });
+  // A new connection has a new, empty logdata service: load the log into it again.
+  bridge.onStatus((st) => { if (st === 'connected') loadLog(); });
+  // Units and theme: charts are made again, the map takes the theme's colours.
+  prefs.subscribe(() => {
+    if (!view.log) return;
+    stack.refreshAll();
+    requestAnimationFrame(() => map.restyle());
+  });
+
+  // The address may hold a view to restore (a reload or a bookmark); charts are made once the
+  // units are known.
+  empty.hidden = false;
+  body.hidden = true;
+  const restore = location.search;
+  unitsReady.then(() => { if (!view.log) view.fromQuery(restore); });
+
+  return {
+    el,
+    open,
+    show: () => { writeAddress(); requestAnimationFrame(() => { stack.resize(); map.resize(); }); },
+    focusFilter: () => tree.focusSearch(),
+    key: (ev) => {
+      if (ev.key === '0' && view.log) { ev.preventDefault(); stack.wholeWindow(); }
+      if (ev.key === 'Escape' && view.cursor !== null) view.setCursor(null, 'key');
+    },
+    // For the browser test and the figures script.
+    probe: { view, source, stack, map },
+  };
 }

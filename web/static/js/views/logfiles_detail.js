@@ -202,6 +202,7 @@ export class DetailPanel {
       params: button('Parameters…', 'params', () => this.openParams(ds, [n]), { fk: 'params' }),
       move: button('Move…', 'move', () => a.moveLog(ds, n), { fk: 'move' }),
       del: button('Delete…', 'delete', () => a.deleteLogs(ds, [n]), { danger: true, title: 'Delete this log (Del)', fk: 'delete' }),
+      open: button('Open in Logdata', 'icon-chart', () => this.ctx.openLog(ds, n), { primary: true, fk: 'open' }),
     };
     const exp = {
       zip: button('Day as zip', 'export', async () => { const l = await a.exportZip(ds); if (l) links.add(`${ds}.zip`, l); }, { fk: 'zip' }),
@@ -213,7 +214,7 @@ export class DetailPanel {
         h('p.detail-crumb', h('button.link-btn', { type: 'button', onclick: () => model.select(ds, null) }, ds)),
         h('h2.detail-title', icon('file'), h('span', logName(n))), desc, stage),
       h('div.detail-actions', { role: 'group', 'aria-label': 'Log actions' },
-        h('div.action-row', btns.convert, btns.process, btns.params, h('span.action-gap'), btns.move, btns.del),
+        h('div.action-row', btns.convert, btns.process, btns.params, btns.open, h('span.action-gap'), btns.move, btns.del),
         h('div.action-row', h('span.btn-group', { role: 'group', 'aria-label': 'Export' }, h('span.btn-group-label', 'Export'), exp.gpx, exp.vbo, exp.zip))),
       links.box,
       facts,
@@ -227,6 +228,8 @@ export class DetailPanel {
         desc.textContent = model.description(ds, n);
         desc.hidden = !desc.textContent;
         const st = logStages(i);
+        btns.open.disabled = !!st && !st.converted && !st.processed;
+        btns.open.title = btns.open.disabled ? 'Convert the log first' : 'Chart the channels, laps and track of this log';
         btns.convert.disabled = !!st && !st.raw;
         btns.convert.title = st && !st.raw ? 'No raw file to convert' : 'Convert the raw log into a data set';
         btns.process.title = st && !st.converted ? 'Convert and process' : 'Process the converted data set';

@@ -1,0 +1,137 @@
+// Data of the open log for the Logdata view: loading a log, chart data reduced in the program to
+// a sample budget, the whole-log time span and the laps. It talks to the page's own logdata
+// service (topic "logdata"); a program without that service is served by the page's logfile
+// service instead, whose chart data is interpolated rather than min/max reduced.
+// Chart answers are kept in a small LRU cache keyed by (trace, window, budget), so going back to
+// a window seen before (double-click after a zoom) costs no request.
+const CACHE_SIZE = 48;
+// Min/max/avg reduction: spikes survive, and a window with fewer samples than the budget comes
+// back unreduced.
+const MODE_MINMAX = 2;
+const MODE_NEAREST = 0;
+const PROBE_MS = 3000;
+
+export class LogdataSource {
+  constructor(bridge) {
+    this.bridge = bridge;
+    this.cache = new Map();
+    this.via = null; // 'logdata' | 'logfile', found at the first load
+    this.processed = false; // logfile service: the processed data set is the one shown
+    this.requests = 0; // chart requests sent and their budgets (the browser test reads them)
+    this.sent = [];
+  }
+
+  async serviceTopic() {
+    if (this.via) return this.via;
+    try {
+      await this.bridge.request('logdata', 'list_logfile_data', {}, { timeout: PROBE_MS });
+      this.via = 'logdata';
+    } catch (e) {
+      if (e.result === 'disconnected') throw e;
+      this.via = e.result === 'timeout' ? 'logfile' : 'logdata';
+    }
+    return this.via;
+  }
+
+  // Loads the log (processed data set when the log has one); returns its structure.
+  async load(ds, n) {
+    this.cache.clear();
+    const via = await this.serviceTopic();
+    const params = { datestring: ds, lognum: n };
+    const req = (topic, cmd, p) => this.bridge.request(topic, cmd, p, { timeout: 120000 });
+    if (via === 'logdata') {
+      let r;
+      try {
+        r = await req('logdata', 'load_data_logfile', { ...params, use_processed: true });
+      } catch (e) {
+        if (e.result !== 'error') throw e;
+        r = await req('logdata', 'load_data_logfile', params);
+      }
+      return r.content && typeof r.content === 'object' ? r.content : {};
+    }
+    await req('logfile', 'select_logfile', params);
+    let r;
+    try {
+      r = await req('logfile', 'list_logfile_data', { use_processed: true });
+      this.processed = true;
+    } catch (e) {
+      if (e.result !== 'error') throw e;
+      r = await req('logfile', 'list_logfile_data', {});
+      this.processed = false;
+    }
+    return (r.content && r.content.logdata) || {};
+  }
+
+  // [t_start, t_end] of the data set (logfile service: of the group given), or null.
+  async extent(group) {
+    let c;
+    if (this.via === 'logdata') c = (await this.bridge.request('logdata', 'rqst_stats', {})).content || {};
+    else {
+      if (!group) return null;
+      const r = await this.bridge.request('logfile', 'rqst_stats', { group, trace: 'Time', use_processed: this.processed });
+      c = r.content || {};
+      c = { t_start: c.min, t_end: c.max };
+    }
+    return Number.isFinite(c.t_start) && Number.isFinite(c.t_end) ? [c.t_start, c.t_end] : null;
+  }
+
+  // Chart data of one trace in [t0, t1] (whole log when null) with at most `budget` points:
+  // { x: Float64Array, y: typed array }. Stale answers are the caller's business.
+  async plot({ group, trace }, t0, t1, budget) {
+    const n = Math.max(3, Math.floor(budget));
+    const key = `${group}/${trace}|${t0}|${t1}|${n}`;
+    const hit = this.cache.get(key);
+    if (hit) {
+      this.cache.delete(key);
+      this.cache.set(key, hit);
+      return hit;
+    }
+    const params = this.via === 'logdata'
+      ? { group, trace_y: trace, sample_count_limit: n, sample_mode: MODE_MINMAX }
+      : { group, trace_y: trace, sample_count: n, use_processed: this.processed };
+    if (Number.isFinite(t0) && Number.isFinite(t1)) Object.assign(params, { t_start: t0, t_end: t1 });
+    this.requests++;
+    this.sent.push(n);
+    if (this.sent.length > 500) this.sent.shift();
+    const r = await this.bridge.request(this.via, 'rqst_data_plot', params);
+    const d = this.via === 'logdata' ? (r.content && r.content.data) || {} : r.content || {};
+    const out = { x: toFloat64(d.values_x), y: toTyped(d.values_y) };
+    if (out.y.length !== out.x.length) out.y = out.y.subarray(0, Math.min(out.x.length, out.y.length));
+    this.cache.set(key, out);
+    if (this.cache.size > CACHE_SIZE) this.cache.delete(this.cache.keys().next().value);
+    return out;
+  }
+
+  // Several traces of one group on one time grid of at most `budget` points (the track).
+  async grid(group, traces, budget) {
+    const params = this.via === 'logdata'
+      ? { group, trace_y: traces, sample_count_limit: Math.floor(budget), sample_mode: MODE_NEAREST }
+      : { group, trace_y: traces, sample_count: Math.floor(budget), use_processed: this.processed };
+    const r = await this.bridge.request(this.via, 'rqst_data_plot', params);
+    const d = this.via === 'logdata' ? (r.content && r.content.data) || {} : r.content || {};
+    const ys = Array.isArray(d.values_y) ? d.values_y.map(toTyped) : [];
+    return { x: toFloat64(d.values_x), ys };
+  }
+
+  // Laps of the log from the logfiles service ([] when it has none or cannot tell).
+  async laps(ds, n) {
+    try {
+      const r = await this.bridge.request('logfiles', 'log_laps', { datestring: ds, lognum: n }, { timeout: 10000 });
+      const laps = r.content && Array.isArray(r.content.laps) ? r.content.laps : [];
+      return laps.filter((l) => Number.isFinite(l.t_start) && Number.isFinite(l.t_end) && l.t_end > l.t_start);
+    } catch {
+      return [];
+    }
+  }
+}
+
+function toTyped(v) {
+  if (ArrayBuffer.isView(v)) return v;
+  if (Array.isArray(v)) return Float64Array.from(v, (x) => (typeof x === 'number' ? x : NaN));
+  return new Float64Array(0);
+}
+
+function toFloat64(v) {
+  const t = toTyped(v);
+  return t instanceof Float64Array ? t : Float64Array.from(t);
+}
