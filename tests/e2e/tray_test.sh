@@ -34,12 +34,14 @@ wait_for() {  # wait_for SECONDS COMMAND...
   return 1
 }
 bus() { gdbus call --session --timeout 5 "$@"; }
-# The bus name of the program: the connection that serves the indicator's item.
+# The bus name of the program: the connection that serves the indicator's item (arguments after
+# "--", so that negative numbers are not taken for options).
 item_owner() {
   local name
   for name in $(bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.ListNames | grep -o "':[0-9.]*'" | tr -d "'"); do
-    if gdbus introspect --session --dest "$name" --object-path "$item_path" 2>/dev/null | grep -q StatusNotifierItem; then
+    if timeout 3 gdbus introspect --session --dest "$name" --object-path "${item_path%/*}" 2>/dev/null |
+      grep -q "node ${item_path##*/} "; then
       echo "$name"
       return 0
     fi
@@ -48,7 +50,7 @@ item_owner() {
 }
 # The id of the menu entry with the given label, from the menu's layout.
 menu_id() {
-  bus --dest "$owner" --object-path "$menu_path" --method com.canonical.dbusmenu.GetLayout 0 -1 '[]' |
+  bus --dest "$owner" --object-path "$menu_path" --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' |
     /usr/bin/python3 -c '
 import re, sys
 m = re.search(r"\((\d+), \{[^}]*\x27label\x27: <\x27" + re.escape(sys.argv[1]) + r"\x27>", sys.stdin.read())
@@ -58,7 +60,7 @@ click() {  # click LABEL
   local id
   id=$(menu_id "$1")
   [ -n "$id" ] || return 1
-  bus --dest "$owner" --object-path "$menu_path" --method com.canonical.dbusmenu.Event "$id" clicked '<int32 0>' 0 >/dev/null
+  bus --dest "$owner" --object-path "$menu_path" --method com.canonical.dbusmenu.Event -- "$id" clicked '<int32 0>' 0 >/dev/null
 }
 
 xvfb-run -a -s "-screen 0 800x600x24" "$d/morvane" --web_port "$port" >"$d/out.txt" 2>"$d/err.txt" &
@@ -66,7 +68,8 @@ pid=$!
 check "tray started" wait_for 30 grep -q "\[tray_icon\] icon run start" "$d/err.txt"
 item_path=/org/ayatana/NotificationItem/Morvane_LogData
 menu_path=$item_path/Menu
-owner=$(wait_for 10 item_owner && item_owner)
+owner=
+wait_for 10 item_owner >/dev/null && owner=$(item_owner)
 check "indicator item on the session bus" test -n "$owner"
 check "menu lists Open New Window and Close" wait_for 5 test -n "$(menu_id Close)" -a -n "$(menu_id 'Open New Window')"
 check "browser opened on start" wait_for 5 grep -qxF "http://localhost:$port" "$d/opened.txt"
@@ -74,6 +77,7 @@ check "Open New Window clicked" click "Open New Window"
 check "Open New Window opened the page again" wait_for 5 test "$(grep -cxF "http://localhost:$port" "$d/opened.txt")" -eq 2
 check "Close clicked" click Close
 check "program ended" wait_for 20 bash -c "! kill -0 $pid"
+kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
 wait "$pid"
 rc=$?
 pid=
