@@ -121,18 +121,28 @@ std::string ipc_send_message(const std::string& address, const std::string& mess
     PairSocket sock;
     nng_socket_set_ms(sock.get(), NNG_OPT_SENDTIMEO, wait_ms);
     nng_socket_set_ms(sock.get(), NNG_OPT_RECVTIMEO, wait_ms);
-    if (int rv = nng_dial(sock.get(), address.c_str(), nullptr, 0); rv != 0) PairSocket::fail("dial", rv);
-    if (int rv = nng_send(sock.get(), const_cast<char*>(message.data()), message.size(), 0); rv != 0)
-      PairSocket::fail("send", rv);
-    char* buf = nullptr;
-    std::size_t size = 0;
-    const int rv = nng_recv(sock.get(), &buf, &size, NNG_FLAG_ALLOC);
+    const char* step = "dial";
+    int rv = nng_dial(sock.get(), address.c_str(), nullptr, 0);
+    // Nobody listens: no instance runs.
+    if (rv == NNG_ECONNREFUSED || rv == NNG_ENOENT) PairSocket::fail(step, rv);
     if (rv == 0) {
-      std::string reply(buf, size);
-      nng_free(buf, size);
-      return reply;
+      step = "send";
+      rv = nng_send(sock.get(), const_cast<char*>(message.data()), message.size(), 0);
     }
-    if (rv != NNG_ETIMEDOUT || std::chrono::steady_clock::now() >= deadline) PairSocket::fail("receive", rv);
+    if (rv == 0) {
+      step = "receive";
+      char* buf = nullptr;
+      std::size_t size = 0;
+      rv = nng_recv(sock.get(), &buf, &size, NNG_FLAG_ALLOC);
+      if (rv == 0) {
+        std::string reply(buf, size);
+        nng_free(buf, size);
+        return reply;
+      }
+    }
+    // A connection the host dropped or did not serve in time: try again while time is left.
+    if (std::chrono::steady_clock::now() >= deadline) PairSocket::fail(step, rv);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 

@@ -16,6 +16,7 @@ cleanup() {
   rm -rf "$d"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 cp "$PROGRAM" "$d/morvane"
 cp -r "$BUILD_DIR/ThreadModules" "$d/"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened.txt"\n' "$d" >"$d/opener.sh"
@@ -80,6 +81,18 @@ abs="$d/my logs/LOG 01ä.qdl"
 enc=$(/usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$abs")
 check "first logged the received JSON" wait_for 5 grep -q '\[ipc_host\] RX JSON: {"desktop"' "$d/err1.txt"
 check "first opened ?open_file= with the encoded path" wait_for 5 opened_has "http://localhost:$port?open_file=$enc"
+
+# Two files opened at once (two second starts side by side): both are handed over.
+echo x >"$d/my logs/LOG02.qdl"; echo x >"$d/my logs/LOG03.qdl"
+(cd "$d/my logs" && timeout 10 "$d/morvane" LOG02.qdl >"$d/r2.txt" 2>/dev/null) &
+p2=$!
+(cd "$d/my logs" && timeout 10 "$d/morvane" LOG03.qdl >"$d/r3.txt" 2>/dev/null) &
+p3=$!
+wait "$p2" "$p3"
+check "side-by-side starts both got OK" test "$(cat "$d/r2.txt" "$d/r3.txt")" == "$(printf 'OK\nOK')"
+for n in 02 03; do
+  check "LOG$n opened" wait_for 5 opened_has "http://localhost:$port?open_file=$(dirname "$enc")/LOG$n.qdl"
+done
 
 # 3. Messages that are not for the desktop are answered and change nothing.
 before=$(wc -l <"$d/opened.txt")

@@ -16,11 +16,17 @@ source "$(dirname "$0")/check.sh"
 
 d=$(mktemp -d)
 pid=
+# $pid is xvfb-run's shell: the program and Xvfb are its children.
+stop_run() {
+  pkill -KILL -P "$pid" 2>/dev/null
+  kill -KILL "$pid" 2>/dev/null
+}
 cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  [ -n "$pid" ] && stop_run
   rm -rf "$d"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 cp "$PROGRAM" "$d/morvane"
 cp -r "$BUILD_DIR/ThreadModules" "$d/"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened.txt"\n' "$d" >"$d/opener.sh"
@@ -77,7 +83,7 @@ check "Open New Window clicked" click "Open New Window"
 check "Open New Window opened the page again" wait_for 5 test "$(grep -cxF "http://localhost:$port" "$d/opened.txt")" -eq 2
 check "Close clicked" click Close
 check "program ended" wait_for 20 bash -c "! kill -0 $pid"
-kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+kill -0 "$pid" 2>/dev/null && stop_run
 wait "$pid"
 rc=$?
 pid=
