@@ -11,6 +11,7 @@ APT_PACKAGES=(
   libmatio-dev libnng-dev libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libcurl4-openssl-dev
   python3 python3-numpy python3-scipy octave gpsbabel unzip
   chromium
+  xvfb xauth dbus-daemon libglib2.0-bin libayatana-appindicator3-dev
 )
 # Node.js may come from another packaging of the machine; only ask apt when it is absent.
 command -v node >/dev/null 2>&1 || APT_PACKAGES+=(nodejs)

@@ -8,6 +8,8 @@
 #   web_bridge_latency_median  median round trip, one command at a time
 # Usage: bench/web/bridge_bench.sh [BUILD_DIR]   (REPS, COUNT, LAT_COUNT, WINDOW override)
 set -euo pipefail
+# The program opens the browser on start: a no-op opener keeps tests from starting one.
+export MORVANE_OPENER=true
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$here/../.."
 BUILD_DIR="$(cd "${1:-${BUILD_DIR:-$root/build}}" && pwd)"

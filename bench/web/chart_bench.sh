@@ -14,6 +14,8 @@
 #   web_chart_select          seconds for "select_logfile" of the log (loading it), for reference
 # Usage: bench/web/chart_bench.sh [BUILD_DIR]   (SAMPLES, POINTS, LAT_COUNT, CLIENTS, PER_CLIENT)
 set -euo pipefail
+# The program opens the browser on start: a no-op opener keeps tests from starting one.
+export MORVANE_OPENER=true
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$here/../.."
 BUILD_DIR="$(cd "${1:-${BUILD_DIR:-$root/build}}" && pwd)"

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/segments/segments.hpp"
+#include "app/tray/tray_icon.hpp"
 #include "core/application.hpp"
 #include "core/options.hpp"
 #include "core/paths.hpp"
 #include "core/setup_paths.hpp"
 #include "core/syslog.hpp"
+#include "services/ipc_host.hpp"
 
 namespace fs = std::filesystem;
 using namespace mv;
@@ -38,9 +40,9 @@ void Pre_FixPath() {
   LogD(fmt::format("main file folder: {}", fs::path(PATH().FILE_MAIN).parent_path().string()));
 }
 
-// Single-instance hand-over of a file given as the only argument. Returns true when this
-// process should end here.
-bool Pre_FileOpen(const std::vector<std::string>& args) {
+// Single-instance hand-over of a file given as the only argument (relative to the folder the
+// program was started from). Returns true when this process should end here.
+bool Pre_FileOpen(const std::vector<std::string>& args, const fs::path& start_dir) {
   std::string line = PATH().FILE_MAIN;
   for (const auto& a : args) line += " " + a;
   Log(fmt::format("command line: {}", line));
@@ -48,18 +50,27 @@ bool Pre_FileOpen(const std::vector<std::string>& args) {
   const std::string& word = args[0];
   if (word.find('.') == std::string::npos || word.rfind("-", 0) == 0) return false;
   std::error_code ec;
-  if (!fs::exists(word, ec)) {
+  const fs::path file = (start_dir / word).lexically_normal();
+  if (!fs::exists(file, ec)) {
     Log("Invalid File Path");
     return true;
   }
-  // No instance answers on the pipe in this build: open the file in this process.
-  Log("Failed to open pip connection - Morvane might not be running");
-  opt().set("open", fs::absolute(word).string());
-  return false;
+  Log(fmt::format("Detected File given as Param: {}", file.string()));
+  try {
+    const std::string reply = ipc_send_message(ipc_address(), ipc_handover_message(file.string()));
+    std::printf("%s\n", reply.c_str());
+    std::fflush(stdout);
+    return true;
+  } catch (const std::exception& e) {
+    Log(e.what());
+    Log("Failed to open pip connection - Morvane might not be running");
+    opt().set("open", file.string());
+    return false;
+  }
 }
 
-bool Application_Pre(const std::vector<std::string>& args) {
-  if (Pre_FileOpen(args)) return true;
+bool Application_Pre(const std::vector<std::string>& args, const fs::path& start_dir) {
+  if (Pre_FileOpen(args, start_dir)) return true;
   if (opt().flag("setup")) {
     Setup_User();
     return true;
@@ -94,6 +105,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  std::error_code cwd_ec;
+  const fs::path start_dir = fs::current_path(cwd_ec);
   try {
     init_paths(program_file(argc > 0 ? argv[0] : nullptr));
   } catch (const std::exception& e) {
@@ -106,8 +119,10 @@ int main(int argc, char** argv) {
   Pre_FixPath();
   fix_option_set(opt());
 
+  // A file to open named relative to where the program was started.
+  if (const std::string o = opt().text("open"); !o.empty()) opt().set("open", (start_dir / o).lexically_normal().string());
   try {
-    if (Application_Pre(args)) qApplication::exit_force();
+    if (Application_Pre(args, start_dir)) qApplication::exit_force();
   } catch (const std::exception& e) {
     LogE(fmt::format("Error: {}", e.what()));
     return 1;
@@ -118,7 +133,7 @@ int main(int argc, char** argv) {
   app->install_interrupt_handler = true;
   app->log("creating thread");
   add_segments(*app, opt());
-  if (opt().flag("desktop")) app->log("tray icon is not part of this build - running without tray");
+  if (opt().flag("desktop")) app->run_on_main_thread = Post_StartTray;
   app->run();
   qApplication::exit_force();
 }

@@ -64,12 +64,14 @@ bool qdevices_is_msc(const std::string& drive, bool include_sd) {
   return false;
 }
 
-std::vector<std::string> qdevices_get_all_msc(bool include_sd) {
+std::vector<std::string> logger_drives(const std::vector<std::string>& drives, bool include_sd) {
   std::vector<std::string> found;
-  for (const std::string& drive : get_all_drives())
+  for (const std::string& drive : drives)
     if (qdevices_is_msc(drive, include_sd)) found.push_back(drive);
   return found;
 }
+
+std::vector<std::string> qdevices_get_all_msc(bool include_sd) { return logger_drives(get_all_drives(), include_sd); }
 
 std::optional<std::string> qdevices_get_msc_path(bool include_sd) {
   std::vector<std::string> all = qdevices_get_all_msc(include_sd);

@@ -17,6 +17,8 @@ std::vector<std::string> drives_from_lsblk_json(std::string_view json);
 
 // A logger's drive: "README.TXT" in its root naming the maker, or (include_sd) a "config.txt".
 bool qdevices_is_msc(const std::string& drive, bool include_sd = true);
+// The logger drives among the given drives, in their order.
+std::vector<std::string> logger_drives(const std::vector<std::string>& drives, bool include_sd = true);
 std::vector<std::string> qdevices_get_all_msc(bool include_sd = true);
 std::optional<std::string> qdevices_get_msc_path(bool include_sd = true);
 

@@ -2,6 +2,8 @@
 # Starts the program from a fresh folder and checks start-up, unknown arguments, shutdown on
 # SIGTERM and on Ctrl-C, and that a malformed settings file stops the start cleanly.
 set -uo pipefail
+# The program opens the browser on start: a no-op opener keeps tests from starting one.
+export MORVANE_OPENER=true
 PROGRAM="$1"
 source "$(dirname "$0")/check.sh"
 

@@ -2,8 +2,11 @@
 
 #include "app/jobs/task_jobs.hpp"
 #include "core/application.hpp"
+#include "services/desktop_service.hpp"
+#include "services/device_service.hpp"
 #include "services/files_service.hpp"
 #include "services/logdata_service.hpp"
+#include "services/ipc_host.hpp"
 #include "services/logfile_service.hpp"
 #include "services/logfiles_manager_service.hpp"
 #include "services/logfiles_thread_manager.hpp"
@@ -19,6 +22,16 @@ const std::map<std::string, ModuleFactory>& module_catalog() {
        [](qApplication& app) {
          return std::make_unique<ThreadModule_StateVector>(app.databroad, app.event_stop, app.statevec);
        }},
+      {"ThreadModule_Device",
+       [](qApplication& app) { return std::make_unique<ThreadModule_Device>(app.databroad, app.event_stop); }},
+      // The single-instance pipe is a plain thread function.
+      {"ThreadFunc_IPC_Host",
+       [](qApplication& app) {
+         return std::make_unique<FunctionThread>("ipc_host", ThreadFunc_IPC_Host, app.databroad, app.event_stop,
+                                                 app.statevec);
+       }},
+      {"ThreadModule_Desktop",
+       [](qApplication& app) { return std::make_unique<ThreadModule_Desktop>(app.databroad, app.event_stop); }},
       {"ThreadModule_Files",
        [](qApplication& app) { return std::make_unique<ThreadModule_Files>(app.databroad, app.event_stop); }},
       {"ThreadModule_LogFilesThreadManager",

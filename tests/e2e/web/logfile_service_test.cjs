@@ -87,10 +87,9 @@ async function prepare() {
 async function startOrder() {
   const order = [...logText().matchAll(/\[main\] Adding Thread (\S+)/g)].map((m) => m[1]);
   const known = ['state_vector', 'device', 'ipc_host', 'desktop', 'files', 'logfileman', 'logfiles_threadman', 'web_server'];
-  const started = order.filter((n) => known.includes(n));
-  check('threads added in the start order', started.join() === known.filter((n) => started.includes(n)).join() &&
-    ['state_vector', 'files', 'logfiles_threadman', 'web_server'].every((n) => started.includes(n)), order);
-  check('modules of later work reported, not added', /ThreadModule_Device is not part of this build/.test(logText()));
+  // --debug adds the broadcaster monitor after "ipc_host"; every other thread is in the start list.
+  check('threads added in the start order', order.filter((n) => n !== 'debug_databroad').join() === known.join(), order);
+  check('no module of the start list is missing', !/is not part of this build - thread/.test(logText()));
 }
 
 async function selectAndChart() {

@@ -6,6 +6,8 @@
 # Environment: WEB_TEST_PREPARE, a command run with the temporary folder as its argument before
 # the start; WEB_TEST_ARGS, further program arguments.
 set -uo pipefail
+# The program opens the browser on start: a no-op opener keeps tests from starting one.
+export MORVANE_OPENER=true
 PROGRAM="$1" BUILD_DIR="$2" NODE_MODULES="$3" SCRIPT="$4" OUT="${5:-}"
 d=$(mktemp -d)
 pid=

@@ -39,3 +39,15 @@ TEST(Segments, NoArgumentsStartStateVectorFirst) {
   ASSERT_FALSE(app.threads.empty());
   EXPECT_EQ(app.threads.front().first, "state_vector");
 }
+
+// Started with no arguments: every thread of the start list, in start order.
+TEST(Segments, NoArgumentsAddTheStartListInOrder) {
+  qApplication app;
+  Options o;
+  fix_option_set(o);
+  add_segments(app, o);
+  std::vector<std::string> names;
+  for (const auto& [name, thread] : app.threads) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"state_vector", "device", "ipc_host", "desktop", "files", "logfileman",
+                                             "logfiles_threadman", "web_server"}));
+}
