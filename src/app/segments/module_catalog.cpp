@@ -3,6 +3,7 @@
 #include "app/jobs/task_jobs.hpp"
 #include "core/application.hpp"
 #include "services/files_service.hpp"
+#include "services/logdata_multi_service.hpp"
 #include "services/logdata_service.hpp"
 #include "services/logfile_service.hpp"
 #include "services/logfiles_manager_service.hpp"
@@ -30,6 +31,8 @@ const std::map<std::string, ModuleFactory>& module_catalog() {
        [](qApplication& app) { return std::make_unique<ThreadModule_Logfile>(app.databroad, app.event_stop); }},
       {"ThreadModule_Logdata",
        [](qApplication& app) { return std::make_unique<ThreadModule_Logdata>(app.databroad, app.event_stop); }},
+      {"ThreadModule_LogdataMulti",
+       [](qApplication& app) { return std::make_unique<ThreadModule_LogdataMulti>(app.databroad, app.event_stop); }},
       // Its tasks run registered jobs, on a thread or in a worker process.
       {"ThreadModule_LogfilesManager",
        [](qApplication& app) {
