@@ -130,7 +130,8 @@ std::optional<store::LogFileData> ThreadModule_LogdataMulti::load_log(const Requ
     log(fmt::format("{}: {}", rq.cmd, e.what()));
     return std::nullopt;
   }
-  auto ld = lf->getLogData(processed, with_event);
+  // A copy of its own: the log's cached data set must not move when this one is shifted.
+  auto ld = lf->getLogData(processed, with_event, true);
   if (!ld) return std::nullopt;
   if (with_can && lf->load_data_can() && lf->data_can() && !lf->data_can()->empty()) ld->addData(*lf->data_can());
   if (params) *params = lf->get_ProcessParam().get_meta();
@@ -248,8 +249,13 @@ std::vector<tracks::LapPath> ThreadModule_LogdataMulti::lap_paths(const Value& d
     const auto* lat = LogDatas[i].getTrace(pos.group, pos.lat);
     const auto* lon = LogDatas[i].getTrace(pos.group, pos.lon);
     if (!t || !lat || !lon) continue;
-    paths[i].time = t->to_doubles();
-    paths[i].distance = tracks::path_distance(lat->to_doubles(), lon->to_doubles());
+    tracks::LapPath& lap = paths[i];
+    lap.time = t->to_doubles();
+    lap.distance = tracks::path_distance(lat->to_doubles(), lon->to_doubles());
+    // Position fixes come a fraction of their interval after the lap's start and before its
+    // end: the lap's time span is extended at the speed of its first and last fix.
+    const auto [t0, t1] = data::Data_getTimeStartEnd(*LogDatas[i].getData());
+    if (t0 && t1 && lap.time.size() >= 2) tracks::extend_to_span(lap, *t0, *t1);
   }
   return paths;
 }

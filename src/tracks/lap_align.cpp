@@ -36,6 +36,25 @@ std::vector<double> path_distance(std::span<const double> lat, std::span<const d
   return out;
 }
 
+void extend_to_span(LapPath& lap, double t_begin, double t_end) {
+  const std::size_t n = std::min(lap.time.size(), lap.distance.size());
+  if (n < 2) return;
+  auto speed = [&](std::size_t a, std::size_t b) {
+    const double dt = lap.time[b] - lap.time[a];
+    return dt > 0 ? (lap.distance[b] - lap.distance[a]) / dt : 0.0;
+  };
+  if (t_end > lap.time[n - 1]) {
+    lap.distance.push_back(lap.distance[n - 1] + speed(n - 2, n - 1) * (t_end - lap.time[n - 1]));
+    lap.time.push_back(t_end);
+  }
+  if (t_begin < lap.time[0]) {
+    const double d0 = speed(0, 1) * (lap.time[0] - t_begin);
+    for (double& d : lap.distance) d += d0;
+    lap.time.insert(lap.time.begin(), t_begin);
+    lap.distance.insert(lap.distance.begin(), 0.0);
+  }
+}
+
 std::vector<double> time_at_distance(const LapPath& lap, std::span<const double> grid, double scale) {
   std::vector<double> out(grid.size(), kNaN);
   const std::size_t n = std::min(lap.time.size(), lap.distance.size());

@@ -24,6 +24,10 @@ struct LapPath {
   double length() const { return distance.empty() ? 0.0 : distance.back(); }
 };
 
+// Adds a first sample at t_begin and a last at t_end when they lie outside the samples, at the
+// speed of the first and last pair of samples (the distance from t_begin on).
+void extend_to_span(LapPath& lap, double t_begin, double t_end);
+
 // Time (from the lap's first sample) at which the lap, its distance multiplied by `scale`,
 // first reaches each grid distance (ascending), linear between samples; NaN beyond the lap.
 // Standing still or a distance that falls back (noise) never moves the time backwards.
