@@ -12,15 +12,20 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 
 const DAY = '2024-06-01';
+const DAY_LOSS = '2024-06-02';
 if (process.argv[2] === '--prepare') {
   const [samplegen, tool, d] = process.argv.slice(3);
   const root = path.join(d, 'logfiles');
   execFileSync(samplegen, ['--out', root, '--logs', '2', '--minutes', '1', '--laps', '3', '--lap-variation', '0.1',
     '--rate-imu', '50', '--seed', '4'], { stdio: 'ignore' });
   fs.renameSync(path.join(root, 'truth.json'), path.join(d, 'truth.json'));
-  for (const n of ['1', '2']) {
-    execFileSync(tool, ['convert', root, DAY, n], { stdio: 'ignore' });
-    execFileSync(tool, ['process', root, DAY, n], { stdio: 'ignore' });
+  // Equal laps except a known loss in the first corner of lap 3.
+  execFileSync(samplegen, ['--out', root, '--date', DAY_LOSS, '--logs', '1', '--minutes', '1', '--laps', '3',
+    '--lap-loss', '3,1.5', '--rate-imu', '50', '--seed', '5'], { stdio: 'ignore' });
+  fs.renameSync(path.join(root, 'truth.json'), path.join(d, 'truth_loss.json'));
+  for (const [day, n] of [[DAY, '1'], [DAY, '2'], [DAY_LOSS, '1']]) {
+    execFileSync(tool, ['convert', root, day, n], { stdio: 'ignore' });
+    execFileSync(tool, ['process', root, day, n], { stdio: 'ignore' });
   }
   process.exit(0);
 }
@@ -29,6 +34,7 @@ const PORT = Number(process.argv[2]);
 const WORKDIR = process.argv[3];
 const { check, connectClient, waitFor, run } = require('./harness.cjs')(PORT, WORKDIR);
 const TRUTH = JSON.parse(fs.readFileSync(path.join(WORKDIR, 'truth.json'), 'utf8')).logs[0];
+const LOSS = JSON.parse(fs.readFileSync(path.join(WORKDIR, 'truth_loss.json'), 'utf8')).logs[0];
 let sock;
 let nextId = 700;
 
@@ -141,7 +147,27 @@ async function trackLaps() {
     const x = float64(e.values_x);
     return x && x.length === 40 && near(x[0], 100, 3) && near(x[x.length - 1], 300, 3);
   }), r);
+}
+
+// A known loss in one corner: where the delta-time rises and what it ends at, against the truth.
+async function knownLoss() {
+  await call('clear_data');
+  const track = { name: 'Demo', geo_gate_a: { ...LOSS.gate_a, heading: 0.0, tolerance_distance: 12.0 } };
+  let r = await call('load_data_track', { datestring: DAY_LOSS, lognum: 1, track_path: track });
+  check('laps of the drive with a loss: ok', r && r.result === 'ok', r);
+  const [lap, ref] = [LOSS.lap_loss.lap - 1, 1];  // the lap with the loss against the clean lap 2
+  r = await call('rqst_lap_delta', { reference: ref, step: 1 });
+  const c = r && r.content;
+  const dist = c && float64(c.distance), dl = c && float64(c.data[lap].values_y);
+  const loss = LOSS.lap_times[lap] - LOSS.lap_times[ref];
+  check('known loss: the delta at the line is the lap-time difference (within 0.05 s)',
+    dl && near(dl[dl.length - 1], loss, 0.05), { end: dl && dl[dl.length - 1], loss });
+  const at = (m) => dl[dist.findIndex((x) => x >= m)];
+  const half = dl ? dist[dl.findIndex((x) => x >= loss / 2)] : NaN;
+  const { corner_start_m: from, recovered_m: to } = LOSS.lap_loss;
+  check('known loss: it appears in the corner (within 20 m)', dl && Math.abs(at(from - 20)) < 0.1 * loss &&
+    at(to + 20) > 0.9 * loss && half >= from - 20 && half <= to + 20, { half, from, to, before: dl && at(from - 20) });
   sock.close();
 }
 
-run('logdata multi service', [loadLogs, trackLaps]);
+run('logdata multi service', [loadLogs, trackLaps, knownLoss]);
