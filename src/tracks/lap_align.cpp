@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "geo/geodesy.hpp"
 
@@ -20,16 +21,27 @@ std::vector<double> path_distance(std::span<const double> lat, std::span<const d
   const std::size_t n = std::min(lat.size(), lon.size());
   std::vector<double> out(n, 0.0);
   double total = 0.0;
-  std::optional<geo::LatLon> last;
+  bool have_last = false;
+  double last_lat = 0.0, last_lon = 0.0;
+  // Metres per degree, taken again only when the latitude has moved by more than 0.01 degree
+  // (about 1 km; the scale then changes by less than 1e-4 of itself): the trigonometry stays
+  // out of the per-sample loop.
+  double scale_lat = 0.0, m_lat = 0.0, m_lon = 0.0;
+  bool have_scale = false;
   for (std::size_t i = 0; i < n; ++i) {
     if (std::isfinite(lat[i]) && std::isfinite(lon[i])) {
-      const geo::LatLon p{lat[i], lon[i]};
-      if (last) {
-        // Metres per degree at the segment: exact enough for the few metres between fixes.
-        const auto [m_lat, m_lon] = geo::geo_latlon_dist_per_deg(*last);
-        total += std::hypot((p.lat - last->lat) * m_lat, (p.lon - last->lon) * m_lon);
+      if (!have_scale || std::abs(lat[i] - scale_lat) > 0.01) {
+        std::tie(m_lat, m_lon) = geo::geo_latlon_dist_per_deg(geo::LatLon{lat[i], lon[i]});
+        scale_lat = lat[i];
+        have_scale = true;
       }
-      last = p;
+      if (have_last) {
+        const double dn = (lat[i] - last_lat) * m_lat, de = (lon[i] - last_lon) * m_lon;
+        total += std::sqrt(dn * dn + de * de);
+      }
+      last_lat = lat[i];
+      last_lon = lon[i];
+      have_last = true;
     }
     out[i] = total;
   }
