@@ -13,7 +13,9 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool usable(const LapPath& lap) { return lap.time.size() >= 2 && lap.time.size() == lap.distance.size() && lap.length() > 0; }
+bool usable(const LapPath& lap) {
+  return lap.time.size() >= 2 && lap.time.size() == lap.distance.size() && lap.length() > 0;
+}
 
 }  // namespace
 

@@ -101,7 +101,8 @@ void validate(const Options& o) {
   if (o.vehicle != "car" && o.vehicle != "motorcycle") throw SamplegenError("--vehicle must be car or motorcycle");
   if (o.laps < 0 || o.laps > 500) throw SamplegenError("--laps must be 0..500");
   if (!(o.lap_variation >= 0 && o.lap_variation <= 0.5)) throw SamplegenError("--lap-variation must be 0..0.5");
-  if (o.loss_lap != 0 && (o.loss_lap < 1 || o.loss_lap > o.laps || !(o.loss_seconds > 0 && o.loss_seconds <= 10)))
+  const bool loss_given = o.loss_lap != 0 || o.loss_seconds != 0;
+  if (loss_given && (o.loss_lap < 1 || o.loss_lap > o.laps || !(o.loss_seconds > 0 && o.loss_seconds <= 10)))
     throw SamplegenError("--lap-loss needs LAP within 1..--laps and SECONDS within (0, 10]");
   // The logger clock is 32-bit milliseconds: all logs of the day must fit.
   if (o.logs * (log_minutes(o) * 60.0 + 120.0) * 1000.0 > 4.0e9) throw SamplegenError("--logs x --minutes exceed the logger clock");
