@@ -8,11 +8,11 @@
 #include "data/data_queries.hpp"
 #include "data/time_shift.hpp"
 #include "data/time_sync.hpp"
-#include "data/trace_rotate.hpp"
 #include "logfiles/logfile.hpp"
 #include "services/logdata_values.hpp"
 #include "services/service_params.hpp"
 #include "tracks/lap_finder.hpp"
+#include "tracks/lap_frame.hpp"
 #include "tracks/maneuver_split.hpp"
 #include "tracks/track.hpp"
 
@@ -35,26 +35,6 @@ std::optional<double> time_of(const Value& data, const char* key, std::size_t i)
   if (l[i].is_null()) return std::nullopt;
   if (!l[i].is_number() || !std::isfinite(l[i].as_double())) throw BadParam(key);
   return l[i].as_double();
-}
-
-// "p_nav_x"/"p_nav_y" of a lap's "Nav" group on the plane touching the earth at gate A, and
-// "p_nav_z" from 0, so that every lap is drawn in one frame with gate A as origin.
-void nav_to_gate_frame(data::Type_Data& lap, const geo::LatLon& gate_a) {
-  data::Type_Group* g = lap.find("Nav");
-  if (!g || !g->contains("p_geo_x") || !g->contains("p_geo_y")) return;
-  data::Group_GeoLocation_to_Plane(lap, "Nav", gate_a, {"p_geo_x", "p_geo_y", "p_nav_x", "p_nav_y"});
-  if (data::Type_Trace* z = lap.find("Nav")->find("p_nav_z")) {
-    std::vector<double> v = z->to_doubles();
-    double first = std::numeric_limits<double>::quiet_NaN();
-    for (double x : v)
-      if (std::isfinite(x)) {
-        first = x;
-        break;
-      }
-    if (std::isfinite(first))
-      for (double& x : v) x -= first;
-    *z = data::Type_Trace(std::move(v));
-  }
 }
 
 }  // namespace
@@ -211,7 +191,7 @@ void ThreadModule_LogdataMulti::cmd_load_track(const Request& rq) {
   std::vector<data::Type_Data> laps = tracks::track_extract_laps(track, *ld->getData());
   if (laps.empty() || !gate_a) return answer(rq, "error", Value(Dict{}));
   for (std::size_t k = 0; k < laps.size(); ++k) {
-    nav_to_gate_frame(laps[k], geo::LatLon{gate_a->lat, gate_a->lon});
+    tracks::Lap_Nav_toGateFrame(laps[k], geo::LatLon{gate_a->lat, gate_a->lon});
     LogDatas.emplace_back(std::move(laps[k]), fmt::format("Lap#{} ({}#{:02})", k, datestring, lognum));
   }
   answer(rq, "ok", Value(Dict{}));

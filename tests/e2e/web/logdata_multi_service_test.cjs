@@ -82,6 +82,9 @@ async function loadLogs() {
   check('by time stamp: the same clock time at the same "Time"', v && v.length === 3 &&
     Number.isFinite(v[0].values_y[0]) && near(offset(2, t2), offset(0, 20), 0.02) && !near(offset(1, t2), offset(0, 20), 1),
   { v, t2 });
+  r = await call('list_logfile_data');
+  check('merged structure: the groups of the held logs', r && r.result === 'ok' &&
+    ['GPS_Time', 'GPS_Position'].every((g) => Array.isArray(r.content[g]) && r.content[g].includes('Time')), r);
   r = await call('rqst_values', { group: 'GPS_Time', trace: 'DaySeconds', values_x: [[1], [1]] });
   check('values: wrong number of time lists', r && r.result === 'error' &&
     same(r.content, { error: 'values x has incorrect length' }), r);
@@ -121,6 +124,23 @@ async function trackLaps() {
   check('one data set per lap, named with the log, as long as the true laps',
     laps.length === TRUTH.lap_times.length && laps.every((l, k) => l.name === `Lap#${k} (${DAY}#01)` &&
       near(l.duration, TRUTH.lap_times[k], 0.3)), { laps, truth: TRUTH.lap_times });
+
+  // The same laps as manoeuvre segments of a closed course through gate A.
+  r = await call('load_data_maneuver', { datestring: DAY, lognum: 1, maneuver: { maneuver_type: 'roundcourse',
+    maneuver_gate_a: [TRUTH.gate_a.latitude, TRUTH.gate_a.longitude] } });
+  check('manoeuvre segments: ok', r && r.result === 'ok', r);
+  r = await call('list_logdatas');
+  const seg = r && r.content ? r.content.slice(laps.length) : [];
+  check('manoeuvre segments: Lap#0.. appended after the track laps, as long as the true laps',
+    seg.length === TRUTH.lap_times.length && seg.every((l, k) => l.name === `Lap#${k}` && near(l.duration, TRUTH.lap_times[k], 0.3)),
+    seg);
+  r = await call('load_data_maneuver', { datestring: DAY, lognum: 1, maneuver: {} });
+  check('manoeuvre without a type: error {}', r && r.result === 'error' && same(r.content, {}), r);
+  r = await call('load_data_maneuver', { datestring: DAY, lognum: 9 });
+  check('manoeuvre of a missing log: error {}', r && r.result === 'error' && same(r.content, {}), r);
+  // Back to the track laps alone.
+  await call('clear_data');
+  await call('load_data_track', { datestring: DAY, lognum: 1, track_path: track });
 
   // Distance alignment: delta-time of every lap against the fastest, against the true lap times.
   r = await call('rqst_lap_delta', { step: 5 });
