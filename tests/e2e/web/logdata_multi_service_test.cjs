@@ -1,8 +1,10 @@
 // End-to-end checks of the per-client multi-logdata service with the npm Socket.IO client, on
 // two generated, processed logs of one day whose first drives three laps with known lap times:
 // logs loaded side by side (by data start, by clock time against a held one), laps of a track
-// with gate A only, the merged structure, the list, chart data and values for every held data
-// set (per data set windows, wrong lengths), and laps compared by distance against the truth.
+// with gate A only and manoeuvre segments, the merged structure, the list, chart data and
+// values for every held data set (per data set windows, wrong lengths), laps compared by
+// distance against the truth (also a third drive with a known loss in one corner), and another
+// client's instance kept apart.
 // Usage: node logdata_multi_service_test.cjs PORT WORKDIR
 // Preparing the working copy (WEB_TEST_PREPARE):
 //        node logdata_multi_service_test.cjs --prepare SAMPLEGEN TOOL WORKDIR
@@ -38,10 +40,10 @@ const LOSS = JSON.parse(fs.readFileSync(path.join(WORKDIR, 'truth_loss.json'), '
 let sock;
 let nextId = 700;
 
-async function call(cmd, params = {}, ms = 20000) {
+async function call(cmd, params = {}, ms = 20000, on = sock) {
   const id = nextId++;
-  sock.emit('publish', { logdata_multi: { cmd: { cmd, rqst_id: id, ...params } } });
-  const m = await waitFor(sock, (d) => d.logdata_multi && d.logdata_multi.result &&
+  on.emit('publish', { logdata_multi: { cmd: { cmd, rqst_id: id, ...params } } });
+  const m = await waitFor(on, (d) => d.logdata_multi && d.logdata_multi.result &&
     d.logdata_multi.result.rqst_id === id, ms);
   return m && m.logdata_multi.result;
 }
@@ -187,6 +189,15 @@ async function knownLoss() {
   const { corner_start_m: from, recovered_m: to } = LOSS.lap_loss;
   check('known loss: it appears in the corner (within 20 m)', dl && Math.abs(at(from - 20)) < 0.1 * loss &&
     at(to + 20) > 0.9 * loss && half >= from - 20 && half <= to + 20, { half, from, to, before: dl && at(from - 20) });
+
+  // Another client has an instance of its own.
+  const other = await connectClient({ transports: ['websocket'] });
+  let o;
+  for (let i = 0; i < 30 && !o; i++) o = await call('list_logdatas', {}, 300, other);
+  check('another client holds nothing of the first', o && o.result === 'ok' && same(o.content, []), o);
+  r = await call('list_logdatas');
+  check('the first client keeps its laps', r && r.content.length === LOSS.lap_times.length, r);
+  other.close();
   sock.close();
 }
 
