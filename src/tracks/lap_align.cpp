@@ -130,8 +130,10 @@ LapDelta lap_delta(const std::vector<LapPath>& laps, const LapDeltaRequest& rq) 
 
   const double d0 = std::clamp(rq.d_start.value_or(0.0), 0.0, res.length);
   const double d1 = std::clamp(rq.d_end.value_or(res.length), d0, res.length);
-  const auto steps = static_cast<std::size_t>(std::floor((d1 - d0) / rq.step));
-  for (std::size_t k = 0; k <= steps; ++k) res.distance.push_back(d0 + static_cast<double>(k) * rq.step);
+  // A step too fine for the window is widened so the grid stays within kMaxGridPoints.
+  const double step = std::max(rq.step, (d1 - d0) / static_cast<double>(kMaxGridPoints - 1));
+  const auto steps = static_cast<std::size_t>(std::floor((d1 - d0) / step));
+  for (std::size_t k = 0; k <= steps; ++k) res.distance.push_back(d0 + static_cast<double>(k) * step);
   if (res.distance.back() < d1) res.distance.push_back(d1);
 
   const std::vector<double> t_ref = time_at_distance(laps[*ref], res.distance);

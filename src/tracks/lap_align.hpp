@@ -36,6 +36,9 @@ std::vector<double> time_at_distance(const LapPath& lap, std::span<const double>
 // Scaled distance of the lap at the given times (ascending), linear, held at the ends.
 std::vector<double> distance_at_time(const LapPath& lap, std::span<const double> times, double scale = 1.0);
 
+// Largest distance grid of one request (a finer step is widened to fit).
+inline constexpr std::size_t kMaxGridPoints = 1'000'000;
+
 struct LapDeltaRequest {
   std::optional<std::size_t> reference;  // default: the fastest lap
   double step = 1.0;                     // grid spacing in metres

@@ -66,6 +66,11 @@ TEST(LapAlign, KnownLossAppearsWhereItHappensAndAtTheLine) {
   EXPECT_EQ(w.delta[0].front(), 0.0);
   EXPECT_NEAR(w.delta[0].back(), 0.75, 0.01);
 
+  // A step far too fine for the lap is widened to the largest grid.
+  const LapDelta fine = lap_delta(laps, request(std::nullopt, 1e-9));
+  EXPECT_LE(fine.distance.size(), kMaxGridPoints + 1);
+  EXPECT_NEAR(fine.delta[0].back(), 1.5, 1e-6);
+
   // A chosen reference: the fast lap is then ahead.
   const LapDelta ref0 = lap_delta(laps, request(0));
   EXPECT_NEAR(ref0.delta[1].back(), -1.5, 1e-6);
