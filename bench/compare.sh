@@ -227,6 +227,10 @@ fi
 # 40 laps, each crossing refined on a 1 ms grid, against one plain pass computing the distance
 # of every position to gate A (same data):
 #   find_laps_60min  target: ours under 20 ms, ratio >= 0.2 (at most 5x the plain pass)
+# Laps by distance (bench/tracks/lap_align_bench.cpp): 20 laps of 90 s with positions at 40 Hz
+# turned into distance driven and aligned on a 1 m grid with their delta-times against the
+# fastest, against one plain linear resampling pass of the same positions:
+#   lap_align_20laps  target: ours under 50 ms, ratio >= 0.33 (at most 3x the plain pass)
 if [[ -x "$BUILD_DIR/bench/mv_bench_tracks" ]]; then
   json_laps="$(mktemp)"
   "$BUILD_DIR/bench/mv_bench_tracks" --benchmark_repetitions="$REPS" --benchmark_format=json \
@@ -237,6 +241,7 @@ from bench_common import best_times, line
 
 best = best_times(sys.argv[1], short_names=True)
 line("find_laps_60min", best["BM_FindLaps60min"], best["BM_PositionsPlainPass60min"])
+line("lap_align_20laps", best["BM_LapAlignByDistance20Laps"], best["BM_LapResamplePlainPass20Laps"])
 PYEOF
   rm -f "$json_laps"
 fi

@@ -6,6 +6,7 @@
 #include <fmt/ranges.h>
 
 #include "core/syslog.hpp"
+#include "services/logdata_multi_service.hpp"
 #include "services/logdata_service.hpp"
 #include "services/logfile_service.hpp"
 
@@ -33,6 +34,7 @@ const std::vector<PerClientServiceKind>& per_client_service_kinds() {
   static const std::vector<PerClientServiceKind> kinds = {
       {ThreadModule_Logfile::THREAD_PREFIX, make_service<ThreadModule_Logfile>},
       {ThreadModule_Logdata::THREAD_PREFIX, make_service<ThreadModule_Logdata>},
+      {ThreadModule_LogdataMulti::THREAD_PREFIX, make_service<ThreadModule_LogdataMulti>},
   };
   return kinds;
 }

@@ -211,6 +211,21 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       lap_factor.push_back(1.0 - sp.lap_variation * std::uniform_real_distribution<double>(0.0, 1.0)(lap_rng));
     return lap_factor[k];
   };
+  // A known time loss in the first corner of one lap: the corner's speed limit scaled so that
+  // the corner takes loss_seconds longer at its own pace; the re-acceleration after it adds a
+  // little more, which the lap times show.
+  const double corner_start = Circuit::kStraight, corner_end = Circuit::kStraight + Circuit::kCorner;
+  double loss_factor = 1.0, recovered_at = -1.0;
+  if (sp.loss_lap > 0 && sp.loss_seconds > 0) {
+    double t_corner = 0.0;
+    for (double x = corner_start; x < corner_end; x += 0.5) t_corner += 0.5 / circuit.at(x).v_profile;
+    loss_factor = t_corner / (t_corner + sp.loss_seconds);
+  }
+  const double loss_lap_start = (sp.loss_lap - 1) * circuit.length();
+  auto factor_of_loss = [&](double s_now) {
+    const double x = s_now - loss_lap_start;
+    return x >= corner_start && x < corner_end ? loss_factor : 1.0;
+  };
   double stopped_since = -1.0;
   // Once per second: the true speed and roll (right-hand rule about the forward axis of a
   // forward/left/up frame, so leaning into a left turn is negative), for checks of processing.
@@ -233,7 +248,9 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       if (stopped_since < 0) stopped_since = t;
       if (t - stopped_since >= 3.0) break;  // the requested laps are done
     }
-    const double v_limit = tp.v_profile * factor_of_lap(s);
+    const double v_limit = tp.v_profile * factor_of_lap(s) * factor_of_loss(s);
+    if (loss_factor < 1.0 && recovered_at < 0 && s - loss_lap_start >= corner_end && v >= v_limit - 1e-9)
+      recovered_at = s - loss_lap_start;
     double v_new = t < t_stand ? 0.0 : braking ? std::max(0.0, v - a_stop * dt) : std::min(v_limit, v + lim.a_accel * dt);
     // A slower next lap brakes down to its pace instead of dropping speed in one step.
     if (sp.lap_variation > 0 && !braking && t >= t_stand) v_new = std::max(v_new, v - lim.a_brake * dt);
@@ -369,6 +386,12 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       {"gyro_bias", {gyro_bias[0], gyro_bias[1], gyro_bias[2]}},
       {"truth_1hz", {{"time", truth_t}, {"speed_mps", truth_speed}, {"roll_rad", truth_roll}}},
   };
+  if (loss_factor < 1.0)  // where along the lap, in metres from gate A
+    res.truth["lap_loss"] = {{"lap", sp.loss_lap},
+                             {"seconds", sp.loss_seconds},
+                             {"corner_start_m", corner_start},
+                             {"corner_end_m", corner_end},
+                             {"recovered_m", recovered_at}};
   return res;
 }
 

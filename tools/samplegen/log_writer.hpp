@@ -30,6 +30,8 @@ struct LogSpec {
   std::string device_name = "Demo Car";
   int laps = 0;               // > 0: stop after this many laps (the log ends soon after)
   double lap_variation = 0.0;  // each lap's speeds scaled by 1 - lap_variation x U(0, 1)
+  int loss_lap = 0;            // > 0: this lap (from 1) drives its first corner slower ...
+  double loss_seconds = 0.0;   // ... by this many seconds at the corner's own pace
 };
 
 struct LogOutcome {

@@ -101,6 +101,9 @@ void validate(const Options& o) {
   if (o.vehicle != "car" && o.vehicle != "motorcycle") throw SamplegenError("--vehicle must be car or motorcycle");
   if (o.laps < 0 || o.laps > 500) throw SamplegenError("--laps must be 0..500");
   if (!(o.lap_variation >= 0 && o.lap_variation <= 0.5)) throw SamplegenError("--lap-variation must be 0..0.5");
+  const bool loss_given = o.loss_lap != 0 || o.loss_seconds != 0;
+  if (loss_given && (o.loss_lap < 1 || o.loss_lap > o.laps || !(o.loss_seconds > 0 && o.loss_seconds <= 10)))
+    throw SamplegenError("--lap-loss needs LAP within 1..--laps and SECONDS within (0, 10]");
   // The logger clock is 32-bit milliseconds: all logs of the day must fit.
   if (o.logs * (log_minutes(o) * 60.0 + 120.0) * 1000.0 > 4.0e9) throw SamplegenError("--logs x --minutes exceed the logger clock");
 }
@@ -124,6 +127,13 @@ Options parse_args(const std::vector<std::string>& args) {
     else if (a == "--dbc-dir") o.dbc_dir = value();
     else if (a == "--laps") o.laps = number<int>(a, value());
     else if (a == "--lap-variation") o.lap_variation = number<double>(a, value());
+    else if (a == "--lap-loss") {
+      const std::string& v = value();
+      const auto comma = v.find(',');
+      if (comma == std::string::npos) throw SamplegenError("--lap-loss needs LAP,SECONDS");
+      o.loss_lap = number<int>(a, v.substr(0, comma));
+      o.loss_seconds = number<double>(a, v.substr(comma + 1));
+    }
     else throw SamplegenError(fmt::format("unknown option '{}'", a));
   }
   validate(o);
@@ -163,6 +173,8 @@ nlohmann::json generate_day(const Options& o) {
     sp.minutes = log_minutes(o);
     sp.laps = o.laps;
     sp.lap_variation = o.lap_variation;
+    sp.loss_lap = o.loss_lap;
+    sp.loss_seconds = o.loss_seconds;
     sp.rate_imu = o.rate_imu;
     sp.motorcycle = moto;
     sp.seed = o.seed;

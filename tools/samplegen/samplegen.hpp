@@ -30,6 +30,8 @@ struct Options {
   std::optional<std::filesystem::path> dbc_dir;  // default ROOT/../dbc
   int laps = 0;                // > 0: each log drives this many laps, then stops (the log may run longer)
   double lap_variation = 0.0;  // 0..0.5: each lap up to this fraction slower (per-lap speed factor)
+  int loss_lap = 0;            // --lap-loss LAP,SECONDS: lap LAP (1..laps) loses SECONDS (0..10]
+  double loss_seconds = 0.0;   // in its first corner
 };
 
 // Throws SamplegenError for options it cannot honour.

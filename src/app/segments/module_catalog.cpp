@@ -5,6 +5,7 @@
 #include "services/desktop_service.hpp"
 #include "services/device_service.hpp"
 #include "services/files_service.hpp"
+#include "services/logdata_multi_service.hpp"
 #include "services/logdata_service.hpp"
 #include "services/ipc_host.hpp"
 #include "services/logfile_service.hpp"
@@ -43,6 +44,8 @@ const std::map<std::string, ModuleFactory>& module_catalog() {
        [](qApplication& app) { return std::make_unique<ThreadModule_Logfile>(app.databroad, app.event_stop); }},
       {"ThreadModule_Logdata",
        [](qApplication& app) { return std::make_unique<ThreadModule_Logdata>(app.databroad, app.event_stop); }},
+      {"ThreadModule_LogdataMulti",
+       [](qApplication& app) { return std::make_unique<ThreadModule_LogdataMulti>(app.databroad, app.event_stop); }},
       // Its tasks run registered jobs, on a thread or in a worker process.
       {"ThreadModule_LogfilesManager",
        [](qApplication& app) {

@@ -150,11 +150,17 @@ TEST(Samplegen, RejectsOptionsItCannotHonour) {
       {"--out", "/tmp/x", "--date", "24-06-01"}, {"--out", "/tmp/x", "--rate-imu", "abc"},
       {"--out", "/tmp/x", "--vehicle", "boat"}, {"--out", "/tmp/x", "--bogus"},
       {"--date", "2024-06-01"}, {"--out", "/tmp/x", "--minutes"},
+      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "4,1"}, {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "0,1"},
+      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,0"}, {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,11"},
+      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2"}, {"--out", "/tmp/x", "--lap-loss", "1,1"},
   };
   for (const auto& args : bad) EXPECT_THROW(sg::parse_args(args), sg::SamplegenError) << args.back();
   const auto ok = sg::parse_args({"--out", "/tmp/x", "--minutes", "60", "--rate-imu", "400", "--dbc-dir", "/tmp/dbc", "--version", "6"});
   EXPECT_EQ(ok.rate_imu, 400);
   EXPECT_EQ(ok.minutes, 60);
+  const auto loss = sg::parse_args({"--out", "/tmp/x", "--laps", "3", "--lap-loss", "3,1.5"});
+  EXPECT_EQ(loss.loss_lap, 3);
+  EXPECT_EQ(loss.loss_seconds, 1.5);
 }
 
 }  // namespace

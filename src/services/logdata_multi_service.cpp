@@ -1,0 +1,365 @@
+#include "services/logdata_multi_service.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "data/data_queries.hpp"
+#include "data/time_shift.hpp"
+#include "data/time_sync.hpp"
+#include "logfiles/logfile.hpp"
+#include "services/logdata_values.hpp"
+#include "services/service_params.hpp"
+#include "tracks/lap_finder.hpp"
+#include "tracks/lap_frame.hpp"
+#include "tracks/maneuver_split.hpp"
+#include "tracks/track.hpp"
+
+namespace mv {
+
+namespace {
+
+using namespace svc;
+
+Value number_or_null(double v) { return std::isfinite(v) ? Value(v) : Value(); }
+
+// A start or end time: one value for every data set, or a list with one per data set (a list
+// too short throws, which the command answers with an error).
+std::optional<double> time_of(const Value& data, const char* key, std::size_t i) {
+  const Value* v = param(data, key);
+  if (!v) return std::nullopt;
+  if (!v->is_list()) return opt_number(data, key);
+  const List& l = v->as_list();
+  if (i >= l.size()) throw BadParam(key);
+  if (l[i].is_null()) return std::nullopt;
+  if (!l[i].is_number() || !std::isfinite(l[i].as_double())) throw BadParam(key);
+  return l[i].as_double();
+}
+
+}  // namespace
+
+struct ThreadModule_LogdataMulti::Request {
+  const std::string& cmd;
+  const Value& data;
+  const Value& rqst_id;
+  const Value& client_id;
+};
+
+ThreadModule_LogdataMulti::ThreadModule_LogdataMulti(DataBroadcaster& db, StopEvent& stop, Value client_id_target,
+                                                     std::string thread_name)
+    : ThreadModule_Base(std::move(thread_name), db, stop), client_id_target_(std::move(client_id_target)) {
+  TOPIC = "logdata_multi";
+  TOPICS_RX = {"logdata_multi"};
+}
+
+void ThreadModule_LogdataMulti::period() {
+  if (!_enable_debug) return;
+  List structures;
+  for (const auto& ld : LogDatas) structures.push_back(Value(ld.getDataStructure()));
+  Dict s{{"state", "idle"}, {"data", Value(std::move(structures))}};
+  if (client_id_target_.is_null()) {
+    publish_state(Value(std::move(s)));
+    return;
+  }
+  s.set("client_id", client_id_target_);
+  publish_state(Value(Dict{{thread_name(), Value(std::move(s))}}));
+}
+
+void ThreadModule_LogdataMulti::answer(const Request& rq, const char* result, Value content) {
+  publish_result(rq.cmd, result, std::move(content), rq.rqst_id, rq.client_id);
+}
+
+void ThreadModule_LogdataMulti::onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id,
+                                             const Value& client_id) {
+  if (!client_id_target_.is_null() && client_id != client_id_target_) return;
+  const Request rq{cmd, data, rqst_id, client_id};
+  try {
+    if (cmd == "clear_data") {
+      LogDatas.clear();
+      answer(rq, "ok", Value(Dict{}));
+    } else if (cmd == "load_data_logfile") cmd_load_logfile(rq);
+    else if (cmd == "load_data_maneuver") cmd_load_maneuver(rq);
+    else if (cmd == "load_data_track") cmd_load_track(rq);
+    else if (cmd == "list_logfile_data") cmd_list_structure(rq);
+    else if (cmd == "list_logdatas") cmd_list_logdatas(rq);
+    else if (cmd == "rqst_data_plot") cmd_data_plot(rq);
+    else if (cmd == "rqst_values") cmd_values(rq);
+    else if (cmd == "rqst_lap_delta") cmd_lap_delta(rq);
+  } catch (const std::exception& e) {
+    // Reported to the requester rather than leaving it waiting for its time-out.
+    log(fmt::format("input data error in {}: {}", cmd, e.what()));
+    answer(rq, "error", Value(Dict{{"error_msg", e.what()}}));
+  }
+}
+
+std::optional<store::LogFileData> ThreadModule_LogdataMulti::load_log(const Request& rq, std::string* datestring,
+                                                                      std::int64_t* lognum, Dict* params) {
+  *datestring = req_text(rq.data, "datestring");
+  const auto num = opt_count(rq.data, "lognum");
+  if (!num) throw BadParam("lognum");
+  *lognum = *num;
+  const std::string root = opt_text(rq.data, "path_logfiles").value_or(std::string{});
+  const bool processed = opt_bool(rq.data, "use_processed", true);
+  const bool with_event = opt_bool(rq.data, "load_event", false);
+  const bool with_can = opt_bool(rq.data, "load_can", false);
+  std::optional<logfiles::LogFile> lf;
+  try {
+    lf.emplace(*datestring, *lognum, std::nullopt, root);
+  } catch (const std::exception& e) {  // a date string that is no folder name
+    log(fmt::format("{}: {}", rq.cmd, e.what()));
+    return std::nullopt;
+  }
+  // A copy of its own: the log's cached data set must not move when this one is shifted.
+  auto ld = lf->getLogData(processed, with_event, true);
+  if (!ld) return std::nullopt;
+  if (with_can && lf->load_data_can() && lf->data_can() && !lf->data_can()->empty()) ld->addData(*lf->data_can());
+  if (params) *params = lf->get_ProcessParam().get_meta();
+  return ld;
+}
+
+void ThreadModule_LogdataMulti::cmd_load_logfile(const Request& rq) {
+  std::string datestring;
+  std::int64_t lognum = 0;
+  auto ld = load_log(rq, &datestring, &lognum, nullptr);
+  if (!ld) return answer(rq, "error", Value(Dict{}));
+  ld->setName(opt_text(rq.data, "name").value_or(fmt::format("{} #{}", datestring, lognum)));
+
+  double shift = opt_number(rq.data, "t_shift").value_or(0.0);
+  const std::string sync_type = opt_text(rq.data, "sync_type").value_or(std::string{});
+  data::Type_Data& d = *ld->getData();
+  if (sync_type == "by_data_start") {
+    const auto range = data::Data_getTimeStartEnd(d);
+    shift = range.first ? -*range.first : 0.0;
+  } else if (sync_type == "by_timestamp") {
+    const Value* to = param(rq.data, "sync_to_data");
+    const store::LogFileData* ref = nullptr;
+    if (to && to->is_string()) {
+      for (const auto& h : LogDatas)
+        if (h.getName() == to->as_string()) {
+          ref = &h;
+          break;
+        }
+    } else if (to && to->is_int() && to->as_int() >= 0 && static_cast<std::size_t>(to->as_int()) < LogDatas.size()) {
+      ref = &LogDatas[static_cast<std::size_t>(to->as_int())];
+    }
+    const std::string group = opt_text(rq.data, "group_sync").value_or("GPS_Time");
+    const std::string trace = opt_text(rq.data, "trace_sync").value_or("DaySeconds");
+    if (ref && (!ref->hasTrace(group, trace) || !ld->hasTrace(group, trace) || !ref->hasTrace(group, "Time") ||
+                !ld->hasTrace(group, "Time"))) {
+      log(fmt::format("missing Trace {}::{}", group, trace));
+    } else if (ref) {
+      data::SyncByTimestamp p;
+      p.PARAM_GROUP_SYNC = group;
+      p.PARAM_TRACE_SYNC = trace;
+      // Shifts the new data set itself; the later shift adds the given t_shift.
+      data::Datas_SyncTime_byTimestamp(*ref->getData(), d, p);
+    }
+  }
+  if (shift != 0.0) data::Data_TimeShift(d, shift);
+  log(fmt::format("loaded {}", ld->getName()));
+  LogDatas.push_back(std::move(*ld));
+  answer(rq, "ok", Value(Dict{}));
+}
+
+void ThreadModule_LogdataMulti::cmd_load_maneuver(const Request& rq) {
+  std::string datestring;
+  std::int64_t lognum = 0;
+  Dict meta;
+  auto ld = load_log(rq, &datestring, &lognum, &meta);
+  if (!ld) return answer(rq, "error", Value(Dict{}));
+  const Value* given = param(rq.data, "maneuver");
+  if (given && !given->is_dict()) throw BadParam("maneuver");
+  const std::vector<data::Type_Data> segments =
+      tracks::Maneuver_splitData(*ld->getData(), given ? given->as_dict() : meta);
+  if (segments.empty()) return answer(rq, "error", Value(Dict{}));
+  for (std::size_t k = 0; k < segments.size(); ++k)
+    LogDatas.emplace_back(segments[k], fmt::format("Lap#{}", k));
+  answer(rq, "ok", Value(Dict{}));
+}
+
+void ThreadModule_LogdataMulti::cmd_load_track(const Request& rq) {
+  const Value* tp = param(rq.data, "track_path");
+  if (!tp || (!tp->is_string() && !tp->is_dict())) return;  // neither a text nor a map: no answer
+  if (tp->is_string()) return answer(rq, "error", Value(Dict{}));
+  std::string datestring;
+  std::int64_t lognum = 0;
+  auto ld = load_log(rq, &datestring, &lognum, nullptr);
+  if (!ld) return answer(rq, "error", Value(Dict{}));
+  const tracks::qTrack track(tp->as_dict());
+  const auto gate_a = track.getGateA();
+  std::vector<data::Type_Data> laps = tracks::track_extract_laps(track, *ld->getData());
+  if (laps.empty() || !gate_a) return answer(rq, "error", Value(Dict{}));
+  for (std::size_t k = 0; k < laps.size(); ++k) {
+    tracks::Lap_Nav_toGateFrame(laps[k], geo::LatLon{gate_a->lat, gate_a->lon});
+    LogDatas.emplace_back(std::move(laps[k]), fmt::format("Lap#{} ({}#{:02})", k, datestring, lognum));
+  }
+  answer(rq, "ok", Value(Dict{}));
+}
+
+void ThreadModule_LogdataMulti::cmd_list_structure(const Request& rq) {
+  // Every group any data set has, in order of first appearance, with the trace list of the
+  // last data set that has it.
+  Dict merged;
+  for (const auto& ld : LogDatas)
+    for (const auto& [group, traces] : ld.getDataStructure()) merged.set(group, traces);
+  answer(rq, "ok", Value(std::move(merged)));
+}
+
+void ThreadModule_LogdataMulti::cmd_list_logdatas(const Request& rq) {
+  List out;
+  for (const auto& ld : LogDatas) {
+    const auto [t0, t1] = data::Data_getTimeStartEnd(*ld.getData());
+    const bool timed = t0 && t1;
+    out.push_back(Value(Dict{{"name", ld.getName()},
+                             {"t_start", t0 ? Value(*t0) : Value()},
+                             {"t_end", t1 ? Value(*t1) : Value()},
+                             {"duration", timed ? Value(*t1 - *t0) : Value()}}));
+  }
+  answer(rq, "ok", Value(std::move(out)));
+}
+
+std::vector<tracks::LapPath> ThreadModule_LogdataMulti::lap_paths(const Value& data) const {
+  const tracks::PositionTraces pos{opt_text(data, "group_pos").value_or("GPS_Position"),
+                                   opt_text(data, "trace_lat").value_or("Lat"),
+                                   opt_text(data, "trace_lon").value_or("Lon")};
+  std::vector<tracks::LapPath> paths(LogDatas.size());
+  for (std::size_t i = 0; i < LogDatas.size(); ++i) {
+    const auto* t = LogDatas[i].getTrace(pos.group, "Time");
+    const auto* lat = LogDatas[i].getTrace(pos.group, pos.lat);
+    const auto* lon = LogDatas[i].getTrace(pos.group, pos.lon);
+    if (!t || !lat || !lon) continue;
+    tracks::LapPath& lap = paths[i];
+    lap.time = t->to_doubles();
+    lap.distance = tracks::path_distance(lat->to_doubles(), lon->to_doubles());
+    // Position fixes come a fraction of their interval after the lap's start and before its
+    // end: the lap's time span is extended at the speed of its first and last fix.
+    const auto [t0, t1] = data::Data_getTimeStartEnd(*LogDatas[i].getData());
+    if (t0 && t1 && lap.time.size() >= 2) tracks::extend_to_span(lap, *t0, *t1);
+  }
+  return paths;
+}
+
+void ThreadModule_LogdataMulti::cmd_data_plot(const Request& rq) {
+  store::PlotRequest base;
+  base.group = req_text(rq.data, "group");
+  base.y_traces = req_names(rq.data, "trace_y", base.y_is_list);
+  base.y_group = opt_text(rq.data, "group_y").value_or(std::string{});
+  base.dt = opt_number(rq.data, "sample_dt");
+  if (base.dt && *base.dt <= 0) throw BadParam("sample_dt");
+  if (auto c = opt_count(rq.data, "sample_count")) base.sample_count = static_cast<std::size_t>(*c);
+  if (auto c = opt_count(rq.data, "sample_count_limit")) base.sample_count_limit = static_cast<std::size_t>(*c);
+  const std::int64_t mode = opt_count(rq.data, "sample_mode").value_or(store::SAMPLE_MODE_NEAREST);
+  if (mode > store::SAMPLE_MODE_MINMAXAVG) throw BadParam("sample_mode");
+  base.sample_mode = static_cast<int>(mode);
+  base.x_trace = opt_text(rq.data, "trace_x").value_or(std::string(data::DEFAULT_TIME_TRACE));
+  base.time_trace = opt_text(rq.data, "trace_time").value_or(*base.x_trace);
+
+  // Distance axis: x is the distance driven since the lap start, scaled to the reference lap;
+  // "d_start"/"d_end" window every lap on that distance.
+  const std::string x_axis = opt_text(rq.data, "x_axis").value_or("time");
+  if (x_axis != "time" && x_axis != "distance") throw BadParam("x_axis");
+  const bool by_distance = x_axis == "distance";
+  std::vector<tracks::LapPath> paths;
+  tracks::LapDelta scales;
+  if (by_distance) {
+    base.x_trace = base.time_trace = std::string(data::DEFAULT_TIME_TRACE);
+    paths = lap_paths(rq.data);
+    tracks::LapDeltaRequest lr;
+    if (auto r = opt_count(rq.data, "reference")) lr.reference = static_cast<std::size_t>(*r);
+    lr.step = std::numeric_limits<double>::max();
+    scales = tracks::lap_delta(paths, lr);
+  }
+  const std::optional<double> d_start = by_distance ? opt_number(rq.data, "d_start") : std::nullopt;
+  const std::optional<double> d_end = by_distance ? opt_number(rq.data, "d_end") : std::nullopt;
+
+  List series;
+  for (std::size_t i = 0; i < LogDatas.size(); ++i) {
+    store::PlotRequest p = base;
+    p.t_start = time_of(rq.data, "t_start", i);
+    p.t_end = time_of(rq.data, "t_end", i);
+    store::PlotData64 pd;
+    const bool has_distance = by_distance && i < scales.scale.size() && std::isfinite(scales.scale[i]);
+    if (!by_distance || has_distance) {
+      if (has_distance && (d_start || d_end)) {
+        const std::vector<double> window{d_start.value_or(0.0), d_end.value_or(scales.length)};
+        const auto t = tracks::time_at_distance(paths[i], window, scales.scale[i]);
+        const double t0 = paths[i].time.front();
+        p.t_start = t0 + t[0];
+        p.t_end = std::isfinite(t[1]) ? t0 + t[1] : paths[i].time.back();
+      }
+      pd = LogDatas[i].getPlotData64(p);
+      if (has_distance)
+        for (auto& x : pd.x) x = tracks::distance_at_time(paths[i], x, scales.scale[i]);
+    }
+    const auto arr = [](const std::vector<std::vector<double>>& s, bool list) {
+      if (!list) return f64_array(s.empty() ? std::vector<double>{} : s.front());
+      List l;
+      for (const auto& v : s) l.push_back(f64_array(v));
+      return Value(std::move(l));
+    };
+    series.push_back(Value(Dict{{"values_x", arr(pd.x, pd.x.size() > 1)}, {"values_y", arr(pd.y, base.y_is_list)}}));
+  }
+  answer(rq, "ok",
+         Value(Dict{{"group", base.group},
+                    {"group_y", base.y_group.empty() ? base.group : base.y_group},
+                    {"trace_x", by_distance ? Value("distance") : Value(*base.x_trace)},
+                    {"trace_y", *param(rq.data, "trace_y")},
+                    {"data", Value(std::move(series))}}));
+}
+
+void ThreadModule_LogdataMulti::cmd_values(const Request& rq) {
+  const std::string group = req_text(rq.data, "group");
+  const std::string trace = req_text(rq.data, "trace");
+  const std::string trace_x = opt_text(rq.data, "trace_x").value_or(std::string(data::DEFAULT_TIME_TRACE));
+  const Value* vx = param(rq.data, "values_x");
+  if (!vx || !vx->is_list()) throw BadParam("values_x");
+  const List& lists = vx->as_list();
+  if (lists.size() != LogDatas.size())
+    return answer(rq, "error", Value(Dict{{"error", "values x has incorrect length"}}));
+  const Value* sub_id = param(rq.data, "rqst_sub_id");
+  List out;
+  for (std::size_t i = 0; i < LogDatas.size(); ++i) {
+    const std::vector<double> times = req_times(Value(Dict{{"values_x", lists[i]}}), "values_x");
+    List ys;
+    const store::LogFileData& ld = LogDatas[i];
+    if (ld.hasTrace(group, trace) && ld.hasTrace(group, trace_x)) {
+      const Value v = ld.getValues_byTimestamps(times, group, trace, trace_x, store::SAMPLE_MODE_INTERPOLATE);
+      if (v.is_list())
+        for (const Value& e : v.as_list()) ys.push_back(e.is_number() ? number_or_null(e.as_double()) : Value());
+    }
+    if (ys.size() != times.size()) ys.assign(times.size(), Value());
+    out.push_back(Value(Dict{{"values_x", lists[i]}, {"values_y", Value(std::move(ys))}}));
+  }
+  answer(rq, "ok",
+         Value(Dict{{"rqst_sub_id", sub_id ? *sub_id : Value()},
+                    {"group", group},
+                    {"trace_x", trace_x},
+                    {"trace_y", trace},
+                    {"data", Value(std::move(out))}}));
+}
+
+void ThreadModule_LogdataMulti::cmd_lap_delta(const Request& rq) {
+  tracks::LapDeltaRequest lr;
+  if (auto r = opt_count(rq.data, "reference")) lr.reference = static_cast<std::size_t>(*r);
+  lr.step = opt_number(rq.data, "step").value_or(1.0);
+  if (!(lr.step >= 0.01)) throw BadParam("step");
+  lr.d_start = opt_number(rq.data, "d_start");
+  lr.d_end = opt_number(rq.data, "d_end");
+  const std::vector<tracks::LapPath> paths = lap_paths(rq.data);
+  const tracks::LapDelta res = tracks::lap_delta(paths, lr);
+  if (res.distance.empty()) return answer(rq, "error", Value(Dict{{"error_msg", "no lap with positions"}}));
+  List laps;
+  for (std::size_t i = 0; i < LogDatas.size(); ++i)
+    laps.push_back(Value(Dict{{"name", LogDatas[i].getName()},
+                              {"lap_time", paths[i].duration() > 0 ? Value(paths[i].duration()) : Value()},
+                              {"length", paths[i].length() > 0 ? Value(paths[i].length()) : Value()},
+                              {"values_y", f64_array(res.delta[i])}}));
+  answer(rq, "ok",
+         Value(Dict{{"reference", static_cast<std::int64_t>(res.reference)},
+                    {"length", res.length},
+                    {"distance", f64_array(res.distance)},
+                    {"data", Value(std::move(laps))}}));
+}
+
+}  // namespace mv
