@@ -3,7 +3,7 @@
 // blank, a non-ASCII letter and a "+"); the recording opener catches the address the service
 // builds; that address opens the Logdata view on the file: its channel tree, a charted trace, the
 // file in the breadcrumb, a reload that reopens it, and the log picker still choosing a log.
-// A missing and an unsupported file show their reason in the view.
+// A raw log shows its reading progress; a missing and an unsupported file show their reason.
 // Usage: node browser_openfile_test.cjs PORT WORKDIR (NODE_MODULES, OUT_DIR, MV_SAMPLEGEN, MV_TOOL
 // from the environment; the program runs with record_opener.sh as its opener)
 'use strict';
@@ -16,6 +16,7 @@ const { check, openPage, shot, until, sleep, BASE, PORT, WORKDIR } = B;
 const DAY = '2024-06-04';
 const FOLDER = path.join(WORKDIR, 'Test drives ä+b');
 const FILE = path.join(FOLDER, 'run 1.mat');
+const RAW = path.join(FOLDER, 'run 1.qdl');
 
 function makeFile() {
   const root = path.join(WORKDIR, 'logfiles');
@@ -23,6 +24,7 @@ function makeFile() {
   execFileSync(process.env.MV_TOOL, ['convert', root, DAY, '1'], { stdio: 'ignore' });
   fs.mkdirSync(FOLDER, { recursive: true });
   fs.copyFileSync(path.join(root, DAY, 'LOG01.mat'), FILE);
+  fs.copyFileSync(path.join(root, DAY, 'LOG01.qdl'), RAW);
   fs.writeFileSync(path.join(FOLDER, 'notes.txt'), 'not data');
 }
 
@@ -126,6 +128,14 @@ B.run(async (context) => {
   const crumbs = await page.evaluate(() => [document.querySelector('.ld-crumb').textContent, document.getElementById('breadcrumb').textContent]);
   check('the picker opens a log in place of the file', lq.get('log') === `${DAY}.1` && !lq.has('open_file') &&
     crumbs[0] === `${DAY}›LOG01` && crumbs[1] === crumbs[0], { f, crumbs });
+
+  // A raw log reports its reading progress (the bar keeps the last fraction shown).
+  await page.goto(`${BASE}/?open_file=${encodePath(RAW)}`);
+  await waitOpened(page);
+  f = await page.evaluate(viewFacts);
+  const shown = await page.$eval('.ld-progress', (e) => ({ now: e.getAttribute('aria-valuenow'), hidden: e.hidden }));
+  check('a raw log opens with its progress shown', !f.failed && f.groups.length > 3 && f.crumb.includes('run 1.qdl') &&
+    shown.now !== null && shown.hidden, { f, shown });
 
   // Files that cannot be opened: the reason is shown in the view.
   const cases = [

@@ -72,6 +72,7 @@ export class LogdataSource {
   // Only the logdata service reads files; error answers reject with the program's message.
   async loadFile(file, onProgress) {
     this.cache.clear();
+    if (this.via !== 'logdata') this.via = null; // asked again: only that service reads files
     if (await this.serviceTopic() !== 'logdata') throw new Error('This program cannot open data files here');
     const r = await this.bridge.request('logdata', 'load_data_filepath', { file_path: file }, {
       timeout: 120000,
