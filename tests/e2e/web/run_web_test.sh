@@ -4,10 +4,11 @@
 # then stops the program and checks that it ended cleanly. The program is killed on any way out.
 # Usage: run_web_test.sh PROGRAM BUILD_DIR NODE_MODULES SCRIPT [OUTPUT_DIR]
 # Environment: WEB_TEST_PREPARE, a command run with the temporary folder as its argument before
-# the start; WEB_TEST_ARGS, further program arguments.
+# the start; WEB_TEST_ARGS, further program arguments; WEB_TEST_OPENER, a program run instead of
+# the browser opener (record_opener.sh writes the addresses into the test folder).
 set -uo pipefail
 # The program opens the browser on start: a no-op opener keeps tests from starting one.
-export MORVANE_OPENER=true
+export MORVANE_OPENER="${WEB_TEST_OPENER:-true}"
 PROGRAM="$1" BUILD_DIR="$2" NODE_MODULES="$3" SCRIPT="$4" OUT="${5:-}"
 d=$(mktemp -d)
 pid=

@@ -41,6 +41,8 @@ const drawer = createJobsDrawer({ ringHost: document.getElementById('jobs-ring-h
 document.getElementById('jobs-host').appendChild(drawer.el);
 
 const ctx = { bridge, page, model, jobs, toast, navigate: (v) => selectView(v), get view() { return current; } };
+// A view's own log changed: the breadcrumb follows it.
+ctx.crumbChanged = () => updateBreadcrumb();
 // "Open in Logdata": the Logdata view shows the log (it is made on first use).
 ctx.openLog = (ds, n) => {
   selectView('view_logdata');
@@ -85,6 +87,7 @@ function selectView(name, { focus = false } = {}) {
   v.show?.();
   if (focus) v.focus?.();
   history.replaceState(null, '', `#${name}`);
+  updateBreadcrumb();
 }
 
 function placeholderView(_ctx, name) {
@@ -121,7 +124,9 @@ function buildSidebar() {
     main.appendChild(h('section.empty-card', h('h2', 'No views'), h('p', 'This program was started without views.')));
     return;
   }
-  const want = location.hash.slice(1);
+  // The desktop opens the page with ?open_file=PATH (no view named): the Logdata view opens it.
+  const opensFile = !location.hash && new URLSearchParams(location.search).has('open_file');
+  const want = opensFile ? 'view_logdata' : location.hash.slice(1);
   selectView(page.views.includes(want) ? want : page.views[0]);
 }
 
@@ -153,7 +158,10 @@ function setConnection(s) {
   }
 }
 
+// The log the page works on: the one the current view shows (crumb()), else the selected one.
 function updateBreadcrumb() {
+  const own = views.get(current)?.crumb?.();
+  if (own) { fill(breadcrumb, own); return; }
   const s = model.selection;
   fill(breadcrumb, s ? [h('span.crumb', s.ds), s.n !== null ? [h('span.crumb-sep', { 'aria-hidden': 'true' }, '›'), h('span.crumb.crumb-log', logName(s.n))] : null]
     : 'No log selected');

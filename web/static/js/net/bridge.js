@@ -20,7 +20,7 @@ export class RequestError extends Error {
 
 // Questions that change nothing (the program's toasts never answer them).
 const READ_ONLY = new Set(['list_files', 'list_files_sd', 'rqst_file_info', 'rqst_content_info', 'get_logfile_path',
-  'rqst_data_plot', 'list', 'rqst_download', 'get_state', 'rqst_values', 'rqst_stats', 'log_laps', 'load_data_logfile', 'list_logfile_data', 'select_logfile']);
+  'rqst_data_plot', 'list', 'rqst_download', 'get_state', 'rqst_values', 'rqst_stats', 'log_laps', 'load_data_logfile', 'load_data_filepath', 'list_logfile_data', 'select_logfile']);
 
 const ARRAY_TYPES = {
   BASE64D: Float64Array, BASE64F: Float32Array, BASE64I: Int32Array, BASE64L: BigInt64Array, BASE64B: Int8Array,

@@ -9,7 +9,10 @@ const CACHE_SIZE = 48;
 // back unreduced.
 const MODE_MINMAX = 2;
 const MODE_NEAREST = 0;
-const PROBE_MS = 3000;
+// The probe is sent up to three times, 1 s apart: a page's per-client services start when it
+// connects, and a request that reaches the program before its service listens gets no answer.
+const PROBE_MS = 1000;
+const PROBE_TRIES = 3;
 
 export class LogdataSource {
   constructor(bridge) {
@@ -22,14 +25,16 @@ export class LogdataSource {
   }
 
   async serviceTopic() {
-    if (this.via) return this.via;
-    try {
-      await this.bridge.request('logdata', 'list_logfile_data', {}, { timeout: PROBE_MS });
-      this.via = 'logdata';
-    } catch (e) {
-      if (e.result === 'disconnected') throw e;
-      this.via = e.result === 'timeout' ? 'logfile' : 'logdata';
+    for (let i = 0; !this.via && i < PROBE_TRIES; i++) {
+      try {
+        await this.bridge.request('logdata', 'list_logfile_data', {}, { timeout: PROBE_MS });
+        this.via = 'logdata';
+      } catch (e) {
+        if (e.result === 'disconnected') throw e;
+        if (e.result !== 'timeout') this.via = 'logdata';
+      }
     }
+    if (!this.via) this.via = 'logfile';
     return this.via;
   }
 
@@ -60,6 +65,20 @@ export class LogdataSource {
       this.processed = false;
     }
     return (r.content && r.content.logdata) || {};
+  }
+
+  // Loads a data file on the program's computer (.mat, .qdl, .qel, .db, chosen by its extension);
+  // onProgress gets the fraction 0..1 the program reports while it reads. Returns the structure.
+  // Only the logdata service reads files; error answers reject with the program's message.
+  async loadFile(file, onProgress) {
+    this.cache.clear();
+    if (this.via !== 'logdata') this.via = null; // asked again: only that service reads files
+    if (await this.serviceTopic() !== 'logdata') throw new Error('This program cannot open data files here');
+    const r = await this.bridge.request('logdata', 'load_data_filepath', { file_path: file }, {
+      timeout: 120000,
+      onDelay: (c) => { if (Number.isFinite(c.progress)) onProgress?.(c.progress); },
+    });
+    return r.content && typeof r.content === 'object' ? r.content : {};
   }
 
   // [t_start, t_end] of the data set (logfile service: of the group given), or null.

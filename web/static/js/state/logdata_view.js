@@ -10,7 +10,7 @@ export const traceKey = (tr) => `${tr.group}/${tr.trace}`;
 export class LogdataView extends Observable {
   constructor() {
     super();
-    this.log = null; // { ds, n }
+    this.log = null; // { ds, n } for a log, { file } for a file opened from the desktop
     this.charts = []; // [{ id, traces: [{ group, trace }] }]
     this.window = null; // [t0, t1] in seconds, null: the whole log
     this.extent = null; // [t0, t1] of the whole log, once known
@@ -23,6 +23,17 @@ export class LogdataView extends Observable {
   setLog(ds, n) {
     if (this.log && this.log.ds === ds && this.log.n === n) return;
     this.log = { ds, n };
+    this.window = null;
+    this.extent = null;
+    this.cursor = null;
+    this.lap = null;
+    this.changed('log');
+  }
+
+  // A data file on this computer (handed over by the desktop) instead of a log.
+  setFile(file) {
+    if (this.log && this.log.file === file) return;
+    this.log = { file };
     this.window = null;
     this.extent = null;
     this.cursor = null;
@@ -107,10 +118,12 @@ export class LogdataView extends Observable {
   }
 
   // --- the page address ----------------------------------------------------------------------
-  // ?log=2024-06-01_demo.1&chart=GPS/Velocity,IMU/AccelX&chart=…&win=12.5~80.25
+  // ?log=2024-06-01_demo.1&chart=GPS/Velocity,IMU/AccelX&chart=…&win=12.5~80.25; a file is
+  // named by ?open_file=PATH instead of log=, the key the desktop opens the page with.
   toQuery() {
     const q = new URLSearchParams();
-    if (this.log) q.set('log', `${this.log.ds}.${this.log.n}`);
+    if (this.log && this.log.file) q.set('open_file', this.log.file);
+    else if (this.log) q.set('log', `${this.log.ds}.${this.log.n}`);
     for (const c of this.charts) q.append('chart', c.traces.map(traceKey).join(','));
     if (this.window) q.set('win', `${+this.window[0].toFixed(4)}~${+this.window[1].toFixed(4)}`);
     return q.toString();
@@ -120,8 +133,10 @@ export class LogdataView extends Observable {
   fromQuery(search) {
     const q = new URLSearchParams(search);
     const log = /^(.+)\.(\d+)$/.exec(q.get('log') || '');
-    if (!log) return false;
-    this.log = { ds: log[1], n: Number(log[2]) };
+    const file = q.get('open_file');
+    if (file) this.log = { file };
+    else if (log) this.log = { ds: log[1], n: Number(log[2]) };
+    else return false;
     this.charts = [];
     for (const spec of q.getAll('chart')) {
       const traces = spec.split(',').map((s) => {

@@ -10,9 +10,18 @@ import { prefs } from '../state/prefs.js';
 import { ChannelTree } from '../widgets/channel_tree.js';
 import { ChartStack } from '../widgets/chart_stack.js';
 import { TrackMap } from '../widgets/track_map.js';
+import { progressBar } from '../widgets/progress.js';
 
 const TRACK_POINTS = 4000;
 const LAT_LON = [['Lat', 'Lon'], ['Posi_lat', 'Posi_lon'], ['Posi_lat_geo', 'Posi_lon_geo']];
+
+// The picker's entry for an open file (the picker lists logs only).
+const FILE_OPTION = 'file';
+
+// Last part of a path, with "/" or "\\" as separator.
+export const fileName = (p) => String(p).split(/[\\/]/).filter(Boolean).pop() || String(p);
+// What the view calls the open log or file in its messages.
+const openName = (log) => (log.file ? fileName(log.file) : logName(log.n));
 
 const nf = (d) => new Intl.NumberFormat(undefined, { minimumFractionDigits: d, maximumFractionDigits: d, signDisplay: 'negative' });
 
@@ -66,13 +75,17 @@ export function createLogdataView(ctx) {
   // --- header: log picker, breadcrumb, laps ---------------------------------------------------
   const picker = h('select.input.ld-picker', { 'aria-label': 'Log' });
   picker.addEventListener('change', () => {
+    if (picker.value === FILE_OPTION) return;
     const [ds, n] = JSON.parse(picker.value);
     open(ds, n);
   });
   const crumb = h('p.ld-crumb');
   const lapsBar = h('div.laps-bar', { role: 'toolbar', 'aria-label': 'Laps', hidden: true });
   const status = h('p.ld-status', { role: 'status' });
-  const head = h('header.ld-head', picker, crumb, lapsBar, status);
+  const bar = progressBar({ label: 'Loading', small: true });
+  bar.el.classList.add('ld-progress');
+  bar.el.hidden = true;
+  const head = h('header.ld-head', picker, crumb, lapsBar, status, bar.el);
 
   // --- body: channels | charts | map and statistics ------------------------------------------
   const tree = new ChannelTree({ onAdd: (tr) => view.addTrace(tr, null) });
@@ -90,7 +103,13 @@ export function createLogdataView(ctx) {
   const empty = h('section.empty-card',
     h('h2', 'No log open'), h('p', 'Open a log from Logfiles ("Open in Logdata") to chart its channels, laps and track.'),
     h('div.card-actions', h('button.btn.btn-primary', { type: 'button', onclick: () => ctx.navigate('view_logfiles') }, 'Go to Logfiles')));
-  const el = h('section.view-logdata', head, body, empty);
+  // A file that could not be opened: the reason in place of the channels and charts.
+  const failTitle = h('h2');
+  const failText = h('p');
+  const failPath = h('p.ld-fail-path');
+  const failed = h('section.empty-card.ld-fail', { role: 'alert', hidden: true }, failTitle, failText, failPath,
+    h('div.card-actions', h('button.btn', { type: 'button', onclick: () => ctx.navigate('view_logfiles') }, 'Go to Logfiles')));
+  const el = h('section.view-logdata', head, body, empty, failed);
 
   function renderPicker() {
     const opts = [];
@@ -99,8 +118,10 @@ export function createLogdataView(ctx) {
       if (!nums.length) continue;
       opts.push(h('optgroup', { label: ds }, nums.map((n) => h('option', { value: JSON.stringify([ds, n]) }, `${ds} · ${logName(n)}`))));
     }
-    const cur = view.log ? JSON.stringify([view.log.ds, view.log.n]) : '';
-    if (cur && !picker.querySelector(`option[value='${CSS.escape(cur)}']`)) {
+    const file = view.log && view.log.file;
+    const cur = !view.log ? '' : file ? FILE_OPTION : JSON.stringify([view.log.ds, view.log.n]);
+    if (file) opts.unshift(h('option', { value: cur }, `File · ${fileName(file)}`));
+    else if (cur && !picker.querySelector(`option[value='${CSS.escape(cur)}']`)) {
       opts.unshift(h('option', { value: cur }, `${view.log.ds} · ${logName(view.log.n)}`));
     }
     fill(picker, opts);
@@ -108,9 +129,19 @@ export function createLogdataView(ctx) {
     picker.hidden = !view.log;
   }
 
+  // Where the open log or file is and its name; also the page's breadcrumb while this view shows.
+  function crumbParts(cls = '') {
+    const log = view.log;
+    if (!log) return null;
+    const sep = h('span.crumb-sep', { 'aria-hidden': 'true' }, '›');
+    return log.file
+      ? [h(`span${cls}`, 'File'), sep, h(`span${cls}.crumb-log`, { title: log.file }, fileName(log.file))]
+      : [h(`span${cls}`, log.ds), sep, h(`span${cls}.crumb-log`, logName(log.n))];
+  }
+
   function renderCrumb() {
-    fill(crumb, view.log ? [h('span', view.log.ds), h('span.crumb-sep', { 'aria-hidden': 'true' }, '›'),
-      h('span.crumb-log', logName(view.log.n))] : null);
+    fill(crumb, crumbParts());
+    ctx.crumbChanged?.();
   }
 
   function renderLaps() {
@@ -158,18 +189,37 @@ export function createLogdataView(ctx) {
     status.className = `ld-status ${kind}`;
   }
 
-  // Loads the log of the view state into this page's logdata service.
+  function showFailure(log, message) {
+    failTitle.textContent = `Could not open ${fileName(log.file)}`;
+    failText.textContent = message;
+    failPath.textContent = log.file;
+    failed.hidden = false;
+    body.hidden = true;
+  }
+
+  // Loads the log or file of the view state into this page's logdata service. A file reports
+  // its reading progress in the header.
   async function loadLog() {
     const log = view.log;
     if (!log || !bridge.connected) return;
     const gen = ++loadGen;
     stack.ready = false;
-    setStatus(`Loading ${logName(log.n)}…`);
+    setStatus(`Loading ${openName(log)}…`);
     el.classList.add('loading');
+    failed.hidden = true;
+    body.hidden = false;
+    bar.el.hidden = !log.file;
+    bar.set(null);
+    const progress = (f) => {
+      if (gen !== loadGen) return;
+      bar.set(f);
+      setStatus(`Loading ${openName(log)}… ${Math.round(f * 100)} %`);
+    };
     try {
       await unitsReady;
-      const s = await source.load(log.ds, log.n);
+      const s = log.file ? await source.loadFile(log.file, progress) : await source.load(log.ds, log.n);
       if (gen !== loadGen) return;
+      bar.el.hidden = true;
       structure = s;
       tree.setStructure(structure);
       view.keepTraces(structure);
@@ -182,7 +232,7 @@ export function createLogdataView(ctx) {
       view.setWindow(view.window); // clamps a window from the address to the log
       view.flush(); // the charts ask for their data now
       setStatus('');
-      source.laps(log.ds, log.n).then((lapList) => {
+      (log.file ? Promise.resolve([]) : source.laps(log.ds, log.n)).then((lapList) => {
         if (gen !== loadGen) return;
         laps = lapList;
         renderLaps();
@@ -194,9 +244,11 @@ export function createLogdataView(ctx) {
       map.setCursor(view.cursor);
     } catch (e) {
       if (gen !== loadGen) return;
-      setStatus(`Could not load ${logName(log.n)}: ${e.message}`, 'bad');
+      bar.el.hidden = true;
+      setStatus(`Could not load ${openName(log)}: ${e.message}`, 'bad');
       structure = {};
       tree.setStructure(structure);
+      if (log.file) showFailure(log, e.message);
     } finally {
       if (gen === loadGen) el.classList.remove('loading');
     }
@@ -221,6 +273,7 @@ export function createLogdataView(ctx) {
     if (all || tags.has('log')) {
       empty.hidden = !!view.log;
       body.hidden = !view.log;
+      failed.hidden = true;
       renderPicker();
       renderCrumb();
       laps = [];
@@ -263,6 +316,7 @@ export function createLogdataView(ctx) {
   return {
     el,
     open,
+    crumb: () => crumbParts('.crumb'),
     show: () => { writeAddress(); requestAnimationFrame(() => { stack.resize(); map.resize(); }); },
     focusFilter: () => tree.focusSearch(),
     key: (ev) => {
