@@ -86,17 +86,22 @@ void ThreadModuleCore::terminate() {
 }
 
 bool ThreadModuleCore::subscribe() {
+  if (subscribed_) return true;
   inbox_ = databroad_.subscribe(thread_name_, rx_filter(), ignore_reflection);
   if (!inbox_) {
     log("Error: Failed to subscribe to databroad");
     setState("failed");
     return false;
   }
+  subscribed_ = true;
   rebuild_rx_filter();  // requests registered while subscribing
   return true;
 }
 
-void ThreadModuleCore::unsubscribe() { databroad_.unsubscribe(thread_name_); }
+void ThreadModuleCore::unsubscribe() {
+  databroad_.unsubscribe(thread_name_);
+  subscribed_ = false;
+}
 
 bool ThreadModuleCore::period_due() {
   const std::int64_t now = mono_ms();

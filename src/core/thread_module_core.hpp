@@ -88,8 +88,13 @@ class ThreadModuleCore : public AppThread {
   int _period_dt = 1000;
   bool ignore_reflection = true;
 
+  // Subscribes now, before start(), so messages sent between creating the module and its thread
+  // running wait in its inbox instead of being lost (per-client services made on a connect).
+  bool subscribe_before_start() { return subscribe(); }
+
  protected:
-  // Subscribes with the receive filter; logs and sets "failed" when the name is taken.
+  // Subscribes with the receive filter (once: a module already subscribed stays so); logs and
+  // sets "failed" when the name is taken.
   bool subscribe();
   void unsubscribe();
   // Delivers a result mapping found under a topic to its pending request, if any: "delay" and
@@ -114,6 +119,7 @@ class ThreadModuleCore : public AppThread {
   DataBroadcaster& databroad_;
   StopEvent& event_stop_;
   std::shared_ptr<DataBuffer> inbox_;
+  bool subscribed_ = false;
   bool _enable_debug = false;
   bool _enable_verbose = false;
 

@@ -81,6 +81,8 @@ void ThreadModule_LogFilesThreadManager::client_connected(const std::string& cli
   }
   ++thread_logdata_count;
   log(fmt::format("client connected: client_id={} - starting {}", client_id, fmt::join(names, ", ")));
+  // Subscribed before their threads run: the client's first commands follow its connect at once.
+  for (auto& t : s.threads) t->subscribe_before_start();
   for (auto& t : s.threads) t->start();
   threads_logdata.emplace(client_id, std::move(s));
 }

@@ -132,8 +132,15 @@ B.run(async (context) => {
   check('zoomed: no chart holds more points than its width', facts.every((f) => f.points > 10 && f.points <= f.width), facts);
 
   // Wheel zooms in a burst: rescaled at once, asked for once when the wheel rests.
+  // The five wheel events are dispatched in one task, so a loaded machine cannot spread them
+  // past the quiet time and turn one burst into several.
   await page.mouse.move(box.x + box.w * 0.5, box.y + box.h / 2);
-  for (let i = 0; i < 5; i++) await page.mouse.wheel(0, -120);
+  await page.evaluate(({ x, y }) => {
+    const target = document.elementFromPoint(x, y);
+    for (let i = 0; i < 5; i++) {
+      target.dispatchEvent(new WheelEvent('wheel', { deltaY: -120, clientX: x, clientY: y, bubbles: true, cancelable: true }));
+    }
+  }, { x: box.x + box.w * 0.5, y: box.y + box.h / 2 });
   facts = await settled(page);
   const afterWheel = await page.evaluate(() => ({ n: window.morvane.logdata.source.requests, w: window.morvane.logdata.view.window, sent: window.morvane.logdata.source.sent }));
   check('wheel zooms in about the pointer', afterWheel.w && (afterWheel.w[1] - afterWheel.w[0]) < (afterBox.w[1] - afterBox.w[0]) * 0.6, afterWheel.w);
