@@ -20,6 +20,7 @@ for target in build-fuzz/fuzz/fuzz_*; do
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   "$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+    -artifact_prefix="build-fuzz/$name-" \
     "${args[@]}" >"build-fuzz/$name.log" 2>&1 || { tail -40 "build-fuzz/$name.log"; exit 1; }
   # Belt and braces: a report that did not end the process still fails the run.
   if grep -qE "runtime error:|ERROR: (Address|Undefined|Leak)Sanitizer" "build-fuzz/$name.log"; then
