@@ -109,7 +109,7 @@ double Datas_SyncTime_byTrace(Type_Data& Data1, Type_Data& Data2, const SyncByTr
   // Shifts of half the grid or more compare no sample, so K is held to the grid length (this
   // also keeps a huge or NaN shift-to-step ratio from sizing the tables).
   const long L = static_cast<long>(grid.size());
-  const long K = std::min(clamped_int<long>(p.PARAM_MAX_TIME_SHIFT / p.PARAM_SAMPLE_TIME), L);
+  const long K = std::clamp(clamped_int<long>(p.PARAM_MAX_TIME_SHIFT / p.PARAM_SAMPLE_TIME), 0L, L);
   const std::size_t nk = static_cast<std::size_t>(std::max(0L, 2 * K));
   std::vector<long> lo(nk), hi(nk);
   std::vector<double> sums(nk, 0.0);

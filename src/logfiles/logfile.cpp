@@ -81,7 +81,7 @@ Value gps_fields_to_ms(const std::vector<double>& date, const std::vector<double
   double year = date[2];
   if (year < 1900) year += 2000;
   if (day != std::floor(day) || month != std::floor(month) || year != std::floor(year)) return {};
-  if (month < 1 || month > 12 || day < 1 || year < 1 || year > 9999) return {};
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999) return {};
   const auto ymd = std::chrono::year_month_day(std::chrono::year(static_cast<int>(year)),
                                                std::chrono::month(static_cast<unsigned>(month)),
                                                std::chrono::day(static_cast<unsigned>(day)));
