@@ -8,6 +8,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DMV_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
 mkdir -p build-fuzz/corpus
+# A sanitizer report ends the target at once (exit status non-zero), never just a log line.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 for target in build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   corpus="build-fuzz/corpus/$name"
@@ -17,6 +20,13 @@ for target in build-fuzz/fuzz/fuzz_*; do
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   "$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+    -artifact_prefix="build-fuzz/$name-" \
     "${args[@]}" >"build-fuzz/$name.log" 2>&1 || { tail -40 "build-fuzz/$name.log"; exit 1; }
+  # Belt and braces: a report that did not end the process still fails the run.
+  if grep -qE "runtime error:|ERROR: (Address|Undefined|Leak)Sanitizer" "build-fuzz/$name.log"; then
+    grep -m5 -E "runtime error:|ERROR: .*Sanitizer" "build-fuzz/$name.log"
+    echo "fuzz: $name printed a sanitizer report"
+    exit 1
+  fi
 done
 echo "fuzz: all targets ran clean"

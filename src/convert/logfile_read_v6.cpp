@@ -1,7 +1,10 @@
 #include "convert/logfile_read_v6.hpp"
 
+#include <optional>
+
 #include <fmt/format.h>
 
+#include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 #include "data/type_data.hpp"
 #include "formats/qdl_decode.hpp"
@@ -37,11 +40,13 @@ void collect_side_record(const fm::QdlExtract& r, LogfileRaw& out) {
   const bool with_id = n == 2 && cells[0].is_number();
   const fm::QdlCell& payload = cells[with_id ? 1 : 0];
   if ((n != 1 && !with_id) || payload.is_number()) return;
-  const std::int64_t id = with_id ? static_cast<std::int64_t>(cells[0].as_double()) : 0;
+  // An id no integer holds (a damaged float cell) drops the record.
+  const std::optional<std::int64_t> id = with_id ? checked_int<std::int64_t>(cells[0].as_double()) : 0;
+  if (!id) return;
   if (tag == fm::TAG_STRING_LOG)
-    out.strings.push_back({t, id, fm::qdl_text(payload.raw)});
+    out.strings.push_back({t, *id, fm::qdl_text(payload.raw)});
   else
-    out.bytes.push_back({t, id, {payload.raw.begin(), payload.raw.end()}});
+    out.bytes.push_back({t, *id, {payload.raw.begin(), payload.raw.end()}});
 }
 
 // The conversion reports the loggers' timing values in hundredths; the direct load of a .qdl

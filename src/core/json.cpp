@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/file_io.hpp"
+#include "core/num_cast.hpp"
 
 namespace mv {
 
@@ -174,8 +175,8 @@ void dump_into(std::string& out, const Value& v, const JsonStyle& st, int level)
           const NumArray& a = v.as_array();
           bool integral = a.type != ElemType::F64 && a.type != ElemType::F32;
           if (a.type == ElemType::Bool) out += a.at(i) != 0 ? "true" : "false";
-          else if (integral) dump_int(out, static_cast<std::int64_t>(a.at(i)));
-          else dump_number(out, a.at(i));
+          else if (auto whole = integral ? checked_int<std::int64_t>(a.at(i)) : std::nullopt) dump_int(out, *whole);
+          else dump_number(out, a.at(i));  // floats, and unsigned 64-bit values past the int64 range
         }
       }
       newline(out, st, level);

@@ -12,17 +12,17 @@ namespace mv {
 
 namespace {
 
-OptSpec flag(const char* n, std::string help) { return {n, OptKind::Flag, false, std::move(help)}; }
-OptSpec integer(const char* n, Value def, std::string help) { return {n, OptKind::Integer, std::move(def), std::move(help)}; }
-OptSpec text(const char* n, Value def, std::string help) { return {n, OptKind::Text, std::move(def), std::move(help)}; }
-OptSpec truth(const char* n, std::string help) { return {n, OptKind::Truth, false, std::move(help)}; }
+OptionDef flag(const char* n, std::string help) { return {n, OptKind::Flag, false, std::move(help)}; }
+OptionDef integer(const char* n, Value def, std::string help) { return {n, OptKind::Integer, std::move(def), std::move(help)}; }
+OptionDef text(const char* n, Value def, std::string help) { return {n, OptKind::Text, std::move(def), std::move(help)}; }
+OptionDef truth(const char* n, std::string help) { return {n, OptKind::Truth, false, std::move(help)}; }
 
 const char* const kTestbenches = "esc, loadcell, quadro";
 const char* const kSimulations = "dmc";
 const char* const kDevelopModes = "sketch, mockup1, mockup2, mockup3";
 
-std::vector<OptSpec> build_table() {
-  std::vector<OptSpec> t = {
+std::vector<OptionDef> build_table() {
+  std::vector<OptionDef> t = {
       flag("debug", "run in debug mode"),
       flag("verbose", "run in verbose mode"),
       flag("sys", "enable system monitoring"),
@@ -71,7 +71,7 @@ std::vector<OptSpec> build_table() {
   for (const char* n : {"view_dev_sketch", "view_dev_dev1", "view_dev_dev2", "view_dev_dev3", "view_dev_backend",
                         "view_dev_db", "view_dev_scene", "view_dev_ui", "view_dev_test", "view_dev_demo"})
     t.push_back(flag(n, ""));
-  std::vector<OptSpec> rest = {
+  std::vector<OptionDef> rest = {
       flag("views_vandrel", "add Vandrel views to web interface"),
       flag("views_ambrel", "add Ambrel views to web interface"),
       flag("streams", "start stream manager"),
@@ -142,9 +142,9 @@ std::vector<OptSpec> build_table() {
   return t;
 }
 
-const std::unordered_map<std::string_view, const OptSpec*>& option_index() {
+const std::unordered_map<std::string_view, const OptionDef*>& option_index() {
   static const auto idx = [] {
-    std::unordered_map<std::string_view, const OptSpec*> m;
+    std::unordered_map<std::string_view, const OptionDef*> m;
     for (const auto& o : option_table()) m.emplace(o.name, &o);
     return m;
   }();
@@ -179,8 +179,8 @@ std::vector<std::string> split_words(const char* words) {
 
 }  // namespace
 
-const std::vector<OptSpec>& option_table() {
-  static const std::vector<OptSpec> table = build_table();
+const std::vector<OptionDef>& option_table() {
+  static const std::vector<OptionDef> table = build_table();
   return table;
 }
 
@@ -220,7 +220,7 @@ Options get_opt(std::span<const std::string> args, const GetOptSettings& s) {
       o.help_requested = true;
       continue;
     }
-    const OptSpec* def = nullptr;
+    const OptionDef* def = nullptr;
     std::optional<std::string> inline_value;
     if (w.rfind("--", 0) == 0 && w.size() > 2) {
       std::string_view body = std::string_view(w).substr(2);

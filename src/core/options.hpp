@@ -14,7 +14,7 @@ namespace mv {
 
 enum class OptKind { Flag, Integer, Text, Truth };
 
-struct OptSpec {
+struct OptionDef {
   const char* name;  // without the leading dashes
   OptKind kind;
   Value default_value;  // null = absent
@@ -22,7 +22,7 @@ struct OptSpec {
 };
 
 // The known options in listing order.
-const std::vector<OptSpec>& option_table();
+const std::vector<OptionDef>& option_table();
 
 // Parser error (bad value, missing value, rejected combination).
 struct OptionError : std::runtime_error {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <condition_variable>
+#include <deque>
 #include <thread>
 
 #include "core/options.hpp"
@@ -23,31 +24,49 @@ void ThreadModule_Base::delay(int ms) { std::this_thread::sleep_for(std::chrono:
 
 std::optional<Value> ThreadModule_Base::send_cmd_await_result(const std::string& topic, const std::string& cmd,
                                                               const Value& params, int timeout_ms) {
+  // The module's own thread delivers the answers into this queue. "delay" restarts the wait,
+  // "partial" answers are collected; the request is always unregistered before returning.
   struct Slot {
     std::mutex mu;
     std::condition_variable cv;
-    std::optional<Value> result;
+    std::deque<Value> answers;
   };
   auto slot = std::make_shared<Slot>();
   std::int64_t id = register_result_callback(
       topic,
       [slot](const Value& r) {
         std::lock_guard lk(slot->mu);
-        if (!slot->result) slot->result = r;
+        slot->answers.push_back(r);
         slot->cv.notify_all();
       },
       -1);
   send_cmd(topic, cmd, params, id);
+  List partials;
   std::optional<Value> out;
-  {
-    std::unique_lock lk(slot->mu);
-    slot->cv.wait_for(lk, std::chrono::milliseconds(timeout_ms), [&] { return slot->result.has_value(); });
-    out = slot->result;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::unique_lock lk(slot->mu);
+  while (!out) {
+    if (!slot->cv.wait_until(lk, deadline, [&] { return !slot->answers.empty(); })) break;
+    Value r = std::move(slot->answers.front());
+    slot->answers.pop_front();
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const std::string kind = r.get_string("result");
+    const Value* c = r.get("content");
+    if (kind == "delay") continue;
+    if (kind == "partial") {
+      partials.push_back(c ? *c : Value());
+      continue;
+    }
+    Value content = c ? *c : Value();
+    if (!partials.empty()) {
+      partials.push_back(std::move(content));
+      content = Value(std::move(partials));
+    }
+    out = Value(Dict{{"result", kind}, {"content", std::move(content)}});
   }
-  if (!out) {
-    logd(fmt::format("send_cmd_await_result: cmd timeout with cmd {}", cmd));
-    unregister_result_callback(id);
-  }
+  lk.unlock();
+  unregister_result_callback(id);
+  if (!out) logd(fmt::format("send_cmd_await_result: cmd timeout with cmd {}", cmd));
   return out;
 }
 

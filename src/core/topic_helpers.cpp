@@ -91,9 +91,9 @@ bool topic_data_check_param(const Value& data, std::initializer_list<std::string
   return true;
 }
 
-bool topic_data_check_param(const Value& data, std::initializer_list<ParamSpec> required) {
+bool topic_data_check_param(const Value& data, std::initializer_list<ParamRule> required) {
   if (!data.is_dict()) return false;
-  for (const ParamSpec& r : required) {
+  for (const ParamRule& r : required) {
     const Value* v = data.get(r.key);
     if (!v || !r.types.matches(*v)) return false;
   }

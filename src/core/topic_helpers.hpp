@@ -32,7 +32,7 @@ class ParamTypes {
 };
 
 // One required parameter with its allowed types.
-struct ParamSpec {
+struct ParamRule {
   std::string_view key;
   ParamTypes types;
 };
@@ -45,7 +45,7 @@ Value topic_data_get_param(const Value& data, std::string_view key, Value fallba
 // allowed type.
 bool topic_data_check_param(const Value& data, std::string_view key);
 bool topic_data_check_param(const Value& data, std::initializer_list<std::string_view> keys);
-bool topic_data_check_param(const Value& data, std::initializer_list<ParamSpec> required);
+bool topic_data_check_param(const Value& data, std::initializer_list<ParamRule> required);
 
 // True when result["result"] is "ok" and, when content is required, "content" is present and
 // not empty (an empty text, list, dict, byte string or array, or null, counts as empty).

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+
+#include "core/num_cast.hpp"
 
 namespace mv {
 
@@ -239,7 +242,7 @@ std::int64_t Value::get_int(std::string_view key, std::int64_t fallback) const {
   const Value* v = get(key);
   if (!v) return fallback;
   if (v->is_int() || v->is_bool()) return v->as_int();
-  if (v->is_double() && std::isfinite(v->as_double())) return static_cast<std::int64_t>(v->as_double());
+  if (v->is_double()) return checked_int<std::int64_t>(v->as_double()).value_or(fallback);
   return fallback;
 }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 #include "data/data_queries.hpp"
 #include "core/syslog.hpp"
@@ -149,7 +150,8 @@ std::vector<Type_Trace> Trace_getValues_TimeSegement(const Type_Data& Data, std:
 std::vector<double> uniform_time_grid(double dt, double t_end, double t_start) {
   const double q = (t_end - t_start) / dt;
   if (!(dt > 0.0) || !std::isfinite(q) || q < 1.0) return {};
-  const auto n = static_cast<std::size_t>(q);  // integer part
+  const auto n = checked_int<std::size_t>(q).value_or(0);  // integer part; a grid no index reaches is none
+  if (n == 0) return {};
   std::vector<double> grid(n);
   if (n == 1) {
     grid[0] = t_start;

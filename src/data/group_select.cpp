@@ -14,6 +14,7 @@
 #include "data/time_shift.hpp"
 #include "data/trace_access.hpp"
 #include "data/trace_arith.hpp"
+#include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 
 namespace mv::data {
@@ -40,7 +41,8 @@ bool same_sample(const Type_Trace& t, std::size_t a, std::size_t b) {
 std::optional<std::string> default_name(const Value& v) {
   if (v.is_string()) return v.as_string();
   if (v.is_int()) return std::to_string(v.as_int());
-  if (v.is_double() && std::isfinite(v.as_double())) return fmt::format("{}", static_cast<std::int64_t>(v.as_double()));
+  if (v.is_double())
+    if (auto whole = checked_int<std::int64_t>(v.as_double())) return std::to_string(*whole);
   return mv::repr(v);
 }
 

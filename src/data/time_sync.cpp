@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
@@ -31,7 +32,8 @@ std::optional<double> Datas_SyncTime_byTimestamp(const Type_Data& Data1, Type_Da
   // Time and wall clock at the sample point of a group.
   auto read = [&](const Type_Group& g) {
     const std::size_t n = Group_Length(g);
-    const auto k = static_cast<std::size_t>(static_cast<double>(n) * p.PARAM_SAMPLE_POINT);
+    // A sample point outside 0..1 (or NaN) lands outside the group and is refused below.
+    const auto k = clamped_int<std::size_t>(static_cast<double>(n) * p.PARAM_SAMPLE_POINT, n);
     const Type_Trace& t = trace_or_throw(g, p.PARAM_GROUP_SYNC, DEFAULT_TIME_TRACE, "Datas_SyncTime_byTimestamp");
     const Type_Trace& c = trace_or_throw(g, p.PARAM_GROUP_SYNC, p.PARAM_TRACE_SYNC, "Datas_SyncTime_byTimestamp");
     if (k >= n) throw DataError(fmt::format("Datas_SyncTime_byTimestamp: sample point {} outside group", k));
@@ -104,8 +106,10 @@ double Datas_SyncTime_byTrace(Type_Data& Data1, Type_Data& Data2, const SyncByTr
 
   // Shift k compares s1[j] with s2[j + k]: for k > 0 over j in (k, L - k), for k <= 0 over
   // j in (-2k, L) - the index ranges |k| < i < L - |k| written in terms of s1's index.
-  const auto K = static_cast<long>(p.PARAM_MAX_TIME_SHIFT / p.PARAM_SAMPLE_TIME);
+  // Shifts of half the grid or more compare no sample, so K is held to the grid length (this
+  // also keeps a huge or NaN shift-to-step ratio from sizing the tables).
   const long L = static_cast<long>(grid.size());
+  const long K = std::clamp(clamped_int<long>(p.PARAM_MAX_TIME_SHIFT / p.PARAM_SAMPLE_TIME), 0L, L);
   const std::size_t nk = static_cast<std::size_t>(std::max(0L, 2 * K));
   std::vector<long> lo(nk), hi(nk);
   std::vector<double> sums(nk, 0.0);

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
@@ -38,7 +39,7 @@ long Trace_Smooth(Type_Data& Data, std::string_view GROUP, const NameList& TRACE
       for (const auto& [in, res] : pairs) copy_to_result(g, in, res);
       return 0;
     }
-    w = static_cast<long>(std::nearbyint(q));  // halves to even
+    w = clamped_int<long>(std::nearbyint(q));  // halves to even
     console_line(fmt::format("Trace_Smooth({}, {}): i_range={}", GROUP, name_repr(TRACE), w));
     if (w < 2) {
       console_line("Trace_Smooth: Samplerate to small. t_range is less then 3 samples");
@@ -74,7 +75,7 @@ long Trace_Smooth_func(Type_Data& Data, std::string_view GROUP, std::string_view
       copy_to_result(*g, in, res);
       return 0;
     }
-    w = static_cast<long>(q);  // integer part
+    w = clamped_int<long>(q);  // integer part
     if (w < 2) {
       console_line("Trace_Smooth_func: Samplerate to small. t_range is less then 3 samples");
       copy_to_result(*g, in, res);

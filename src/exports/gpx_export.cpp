@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 #include "data/channel_groups.hpp"
 #include "data/channel_traces.hpp"
@@ -137,7 +138,7 @@ SecondsOnLog whole_seconds(std::span<const double> t, const std::vector<double>&
   };
   std::optional<std::size_t> prev;
   for (std::size_t b = 0; b < utc.size(); ++b) {
-    if (!std::isfinite(utc[b])) continue;
+    if (!checked_int<std::int64_t>(std::floor(utc[b]))) continue;  // NaN, infinite or no whole second
     if (!prev) {
       prev = b;
       if (whole(utc[b])) take(static_cast<std::int64_t>(utc[b]), t[b]);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/num_cast.hpp"
 #include "formats/dbc_lex.hpp"
 
 namespace mv::formats {
@@ -222,8 +223,10 @@ class Parser {
       const std::string* k = word();
       if (!k) return false;
       if (!parse_num(*k, key)) {
-        if (!parse_num(*k, fkey)) return false;
-        key = static_cast<std::int64_t>(fkey);
+        // A key written as a float is taken by its whole part; one no integer holds is refused.
+        const auto whole = parse_num(*k, fkey) ? checked_int<std::int64_t>(fkey) : std::nullopt;
+        if (!whole) return false;
+        key = *whole;
       }
       const std::string* label = string_tok();
       if (!label) return false;

@@ -12,6 +12,7 @@
 #include "convert/eventlog_extract.hpp"
 #include "convert/logfile_reader.hpp"
 #include "core/json.hpp"
+#include "core/num_cast.hpp"
 #include "core/paths.hpp"
 #include "core/syslog.hpp"
 #include "data/data_join.hpp"
@@ -80,7 +81,7 @@ Value gps_fields_to_ms(const std::vector<double>& date, const std::vector<double
   double year = date[2];
   if (year < 1900) year += 2000;
   if (day != std::floor(day) || month != std::floor(month) || year != std::floor(year)) return {};
-  if (month < 1 || month > 12 || day < 1 || year > 9999) return {};
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999) return {};
   const auto ymd = std::chrono::year_month_day(std::chrono::year(static_cast<int>(year)),
                                                std::chrono::month(static_cast<unsigned>(month)),
                                                std::chrono::day(static_cast<unsigned>(day)));
@@ -99,7 +100,7 @@ Value clock_text(const DataPtr& d, int index) {
   auto t = group_sample(d, "GPS_Time", {"Hour", "Minutes", "Seconds"}, index);
   if (!t) return {};
   for (double v : *t)
-    if (!std::isfinite(v)) return {};
+    if (!checked_int<long long>(v)) return {};  // not a clock field
   return fmt::format("{}:{}:{}", two_digits((*t)[0]), two_digits((*t)[1]), two_digits((*t)[2]));
 }
 
@@ -274,7 +275,7 @@ Value LogFile::get_date() const {
   auto date = group_sample(d, "GPS_Date", {"Day", "Month", "Year"}, 0);
   if (!date) return {};
   for (double v : *date)
-    if (!std::isfinite(v)) return {};
+    if (!checked_int<long long>(v)) return {};  // not a date field
   const auto year = static_cast<long long>(std::trunc((*date)[2])) % 100;
   return fmt::format("{}.{}.20{:02}", two_digits((*date)[0]), two_digits((*date)[1]), year);
 }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 #include "data/data_queries.hpp"
 #include "data/group_select.hpp"
@@ -38,7 +39,7 @@ void AnalyseModuleTiming(Type_Data& Data, const std::string& path_logfile) {
     if (!ec) volume = static_cast<double>(size);
   }
   const double duration = data::Group_Duration(Data, "DEBUG_W0").value_or(0);
-  const auto secs = static_cast<long long>(duration);
+  const auto secs = clamped_int<long long>(duration);
   console_line(fmt::format("Log duration: {}h {}min {}s", secs / 3600, (secs / 60) % 60,
                            duration - static_cast<double>(secs / 60 * 60)));
   if (!(duration > 0)) return;

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 #include "data/crop_split.hpp"
 #include "data/trace_access.hpp"
@@ -19,7 +20,7 @@ constexpr double kMinDuration = 60;    // s
 
 std::string min_sec(double t) {
   const double total_ms = std::round(t * 1000);
-  const auto minutes = static_cast<long long>(std::floor(total_ms / 60000));
+  const auto minutes = clamped_int<long long>(std::floor(total_ms / 60000));
   return fmt::format("{:02}:{:06.3f}", minutes, (total_ms - static_cast<double>(minutes) * 60000) / 1000);
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/json.hpp"
+#include "core/num_cast.hpp"
 #include "geo/help_math.hpp"
 
 namespace mv::tracks {
@@ -13,6 +14,13 @@ namespace mv::tracks {
 namespace {
 
 constexpr double kE7 = 10000000.0;
+
+// Degrees as whole 1e-7 degrees; null for a coordinate no integer holds (NaN, infinite, huge).
+Value e7_value(double deg) {
+  if (auto v = checked_int<std::int64_t>(deg * kE7)) return Value(*v);
+  return Value();
+}
+
 constexpr std::size_t kMaxPathPoints = 1000000;
 constexpr std::size_t kMaxTraps = 1000;
 
@@ -59,8 +67,7 @@ void gate_e7(Value& g, bool to_e7) {
     const char* to = to_e7 ? e7 : plain;
     const Value* v = d.find(from);
     if (!v || !v->is_number()) continue;
-    const Value conv = to_e7 ? Value(static_cast<std::int64_t>(std::trunc(v->as_double() * kE7)))
-                             : Value(v->as_double() * 1e-07);
+    const Value conv = to_e7 ? e7_value(v->as_double()) : Value(v->as_double() * 1e-07);
     d.erase(from);
     d.set(to, conv);
   }
@@ -82,7 +89,7 @@ void path_e7(Value& p, bool to_e7) {
         continue;
       }
       if (to_e7)
-        out.emplace_back(static_cast<std::int64_t>(std::trunc(e.as_double() * kE7)));
+        out.push_back(e7_value(e.as_double()));
       else
         out.emplace_back(e.as_double() * 1e-07);
     }

@@ -14,6 +14,7 @@
 #include "core/file_io.hpp"
 #include "core/json.hpp"
 #include "core/paths.hpp"
+#include "web/flash_messages.hpp"
 #include "web/multipart.hpp"
 #include "web/web_files.hpp"
 #include "web/web_server_module.hpp"
@@ -178,13 +179,26 @@ Task<HttpResponse> ThreadModule_WebServer::page_index(const HttpRequest& req) {
 }
 
 HttpResponse ThreadModule_WebServer::page_upload(const HttpRequest& req) {
+  // A refused form goes back to the form with its reason, shown once there.
+  auto back_to_form = [&req](const char* why) {
+    std::vector<std::string> flashes = flash_pending(req);
+    flashes.emplace_back(why);
+    HttpResponse r = redirect("/upload");
+    flash_store(r, flashes);
+    return r;
+  };
   if (req.method != "POST") {
     if (!opts_.get_bool("debug")) return not_found();
-    return HttpResponse::text(200,
-                              "<!doctype html><title>Upload new File</title><h1>Upload new File</h1>"
-                              "<form method=post enctype=multipart/form-data>"
-                              "<input type=file name=file><input type=submit value=Upload></form>",
-                              "text/html; charset=utf-8");
+    std::vector<std::string> flashes = flash_pending(req);
+    flashes.emplace_back("test flash");
+    HttpResponse r = HttpResponse::text(200,
+                                        "<!doctype html><title>Upload new File</title>" + flash_html(flashes) +
+                                            "<h1>Upload new File</h1>"
+                                            "<form method=post enctype=multipart/form-data>"
+                                            "<input type=file name=file><input type=submit value=Upload></form>",
+                                        "text/html; charset=utf-8");
+    flash_store(r, {});  // shown now, so cleared
+    return r;
   }
   MappedFile body(req.body_file);
   auto parts = multipart_parse(body.view(), multipart_boundary(req.header("content-type")));
@@ -196,8 +210,8 @@ HttpResponse ThreadModule_WebServer::page_upload(const HttpRequest& req) {
       if (part.name == "subfolder" && !part.filename) join = std::string(body.view().substr(part.offset, part.size));
     }
   log(fmt::format("page_upload(): method={}, files={}", req.method, file ? repr(Value(*file->filename)) : "[]"));
-  if (!file) return redirect("/upload");  // "No file part"
-  if (file->filename->empty()) return redirect("/upload");  // "No selected file"
+  if (!file) return back_to_form("No file part");
+  if (file->filename->empty()) return back_to_form("No selected file");
 
   const std::string name = secure_filename(*file->filename);
   if (name.empty() || !allowed_file(name)) {

@@ -39,6 +39,17 @@ g = json.load(open('$d/dump_db.json'))['groups']['Data_History']
 ok = (g['lat']['first'] == 50.0 and g['head']['max'] == 360.0 and g['Time']['first'] == 1718000000.0
       and g['delta_Time']['last'] == 1000 and g['HHMMSS']['last'] == 61321 and g['Posi_X']['len'] == 2)
 sys.exit(0 if ok else 1)"
+# An event log: one group per tag, times in seconds, numbers and texts as in the other forms.
+printf '[1500] lap.time: 83.25\n[2500] lap.time: 84\n[3000] cfg.name: track\n' >"$d/LOG09.qel"
+"$TOOL" dump "$d/LOG09.qel" --json >"$d/dump_qel.json"
+check "dump .qel exit 0" test $? -eq 0
+check "dump .qel gives one group per tag" /usr/bin/python3 -c "
+import json, sys
+g = json.load(open('$d/dump_qel.json'))['groups']
+ok = (sorted(g) == ['cfg.name', 'lap.time'] and g['lap.time']['Time']['first'] == 1.5
+      and g['lap.time']['lap.time']['max'] == 84 and g['lap.time']['lap.time']['len'] == 2
+      and g['cfg.name']['cfg.name']['first'] == 'track' and g['cfg.name']['cfg.name']['min'] is None)
+sys.exit(0 if ok else 1)"
 printf '%03000d' 0 >"$d/notes.db"  # text, not a database
 
 "$TOOL" chart "$d/logfiles/2024-06-01/LOG01.mat" GPS_Speed Velocity --count 30 --mode 2 >"$d/chart.json"

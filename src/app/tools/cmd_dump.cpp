@@ -1,4 +1,4 @@
-// morvane-tool dump FILE [--json]: structure and statistics of a data file (.qdl, .mat, .db):
+// morvane-tool dump FILE [--json]: structure and statistics of a data file (.qdl, .qel, .mat, .db):
 // per group and trace the length, first and last sample, minimum and maximum over valid
 // numbers (null for text traces).
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "formats/datahist_db.hpp"
 #include "formats/mat_dataset.hpp"
 #include "formats/qdl_load.hpp"
+#include "formats/qel_load.hpp"
 
 namespace mv::tool {
 
@@ -53,6 +54,7 @@ ojson trace_stats(const mv::data::Type_Trace& t) {
 mv::data::Type_Data load_any(const std::filesystem::path& file) {
   const std::string ext = file.extension().string();
   if (ext == ".qdl") return mv::formats::load_qdl(file);
+  if (ext == ".qel") return mv::formats::load_qel(file);  // one group per event tag
   if (ext == ".mat") return mv::formats::mat_read_dataset(file);
   if (ext == ".db") return mv::formats::read_dbdata(file);
   throw std::runtime_error(fmt::format("cannot dump '{}' files yet", ext));
@@ -84,7 +86,7 @@ int run_dump(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command({"dump", "structure and statistics of a data file (.qdl, .mat, .db)", "dump FILE [--json]", run_dump});
+const bool registered = register_command({"dump", "structure and statistics of a data file (.qdl, .qel, .mat, .db)", "dump FILE [--json]", run_dump});
 
 }  // namespace
 }  // namespace mv::tool

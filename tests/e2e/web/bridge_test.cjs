@@ -139,6 +139,16 @@ async function security() {
     !fs.existsSync(path.join(WORKDIR, 'tmp', 'LOG01.qdl')));
   const pdf = await upload('notes.pdf', 'x');
   check('not allowed name refused', pdf.status === 400, pdf.status);
+  // A form without a file, or with an empty file name, goes back to the form with its reason.
+  const flashOf = (r) => decodeURIComponent(((r.headers && r.headers['set-cookie']) || []).join(';'));
+  for (const [form, why] of [[`--b\r\nContent-Disposition: form-data; name="note"\r\n\r\nx\r\n--b--\r\n`, 'No file part'],
+    [`--b\r\nContent-Disposition: form-data; name="file"; filename=""\r\n\r\n\r\n--b--\r\n`, 'No selected file']]) {
+    const r = await rawRequest({ method: 'POST', target: '/upload', body: form,
+      headers: { 'Content-Type': 'multipart/form-data; boundary=b', 'Content-Length': Buffer.byteLength(form),
+        Origin: `http://127.0.0.1:${PORT}` } });
+    check(`upload form refused: ${why}`, r.status === 302 && r.headers.location === '/upload' && flashOf(r).includes(why),
+      [r.status, r.headers && r.headers.location, flashOf(r)]);
+  }
   const foreign = await rawRequest({ method: 'POST', target: '/upload', body: 'x',
     headers: { Origin: 'http://evil.example', 'Content-Type': 'multipart/form-data; boundary=a' } });
   check('upload from another origin refused', foreign.status === 403, foreign.status);

@@ -26,6 +26,13 @@ class EchoModule : public ThreadModule_Base {
   void onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id, const Value& client_id) override {
     if (cmd == "boom") throw std::runtime_error("bad input");
     if (cmd == "echo") publish_result(cmd, "ok", data.get_string("text"), rqst_id, client_id);
+    if (cmd == "pieces") {  // two partial answers around a delay, then the result
+      publish_result(cmd, "partial", Value(1), rqst_id, client_id);
+      publish_result(cmd, "delay", Dict{{"progress", 0.5}}, rqst_id, client_id);
+      publish_result(cmd, "partial", Value(2), rqst_id, client_id);
+      publish_result(cmd, "ok", Value(3), rqst_id, client_id);
+    }
+    if (cmd == "stall") publish_result(cmd, "delay", Value(), rqst_id, client_id);  // and never more
     ThreadModule_Base::onTopicCMDIn(cmd, data, rqst_id, client_id);
   }
 };
@@ -156,6 +163,22 @@ TEST(ThreadModule, AwaitResultAndTakenName) {
   EchoModule twin("echo_module", db, r.stop);
   twin.run();
   EXPECT_EQ(twin.getState(), "failed");
+  r.stop.set();
+  client.join_for(3000ms);
+}
+
+TEST(ThreadModule, AwaitResultCollectsPartialsAndNeverLeavesTheRequestPending) {
+  Running r;
+  EchoModule client("client", r.db, r.stop);
+  client.start();
+  ASSERT_TRUE(eventually([&] { return client.getState() == "running"; }));
+  auto res = client.send_cmd_await_result("echo", "pieces", Value(), 3000);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(*res, Value(Dict{{"result", "ok"}, {"content", List{1, 2, 3}}}));
+  EXPECT_EQ(client.pending_count(), 0u);
+  // A first "delay" that is never followed by a result is a time-out, and the request goes.
+  EXPECT_FALSE(client.send_cmd_await_result("echo", "stall", Value(), 200));
+  EXPECT_EQ(client.pending_count(), 0u);
   r.stop.set();
   client.join_for(3000ms);
 }

@@ -62,3 +62,17 @@ TEST(Base64, EncodeDecode) {
   EXPECT_FALSE(base64_decode("Zm9v*mFy", out));
   EXPECT_FALSE(base64_decode("Zm9", out));
 }
+
+TEST(Value, GetIntTakesWholePartOrFallsBack) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    Value v;
+    std::int64_t want;
+  } cases[] = {
+      {7, 7},         {true, 1},       {-3.9, -3},     {9.2e18, 9200000000000000000},
+      {9.3e18, -1},   {-1e300, -1},    {1e300, -1},    {inf, -1},
+      {std::nan(""), -1}, {"7", -1},   {nullptr, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Value(Dict{{"k", c.v}}).get_int("k", -1), c.want) << repr(c.v);
+  EXPECT_EQ(Value(Dict{}).get_int("k", 5), 5);
+}

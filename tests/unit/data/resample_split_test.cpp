@@ -266,6 +266,18 @@ TEST(TimeSync, ByTraceAndByTimestamp) {
   EXPECT_TRUE(std::isfinite(shift));
   Type_Data none = recording(0, false, "Other");
   EXPECT_THROW(Datas_SyncTime_byTrace(s1, none), DataError);
+  // A largest shift beyond the window tries every scorable shift, however large (or NaN: none).
+  struct Limit {
+    double max_shift, want;
+  } limits[] = {{1e6, -1.0}, {1e300, -1.0}, {std::numeric_limits<double>::infinity(), -1.0},
+                {std::numeric_limits<double>::quiet_NaN(), 0.0}, {-1e300, 0.0}};
+  for (const auto& l : limits) {
+    Type_Data a = recording(0, false), b = recording(1.0, false);
+    SyncByTrace p;
+    p.PARAM_MAX_TIME_SHIFT = l.max_shift;
+    OutputCapture quiet;
+    EXPECT_NEAR(Datas_SyncTime_byTrace(a, b, p), l.want, 1e-12) << l.max_shift;
+  }
 
   Type_Data t1, t2;
   t1["TimeStamp"].set("Time", Type_Trace(V{0, 1, 2, 3}));

@@ -166,4 +166,31 @@ TEST(DbcParse, DamagedStatementsAreReportedAndSkipped) {
   EXPECT_FALSE(dbc_parse("\x01\x02 garbage ;;;").ok);
 }
 
+TEST(DbcParse, ValueTableKeysOutsideTheIntegerRangeAreRefused) {
+  struct Case {
+    const char* key;
+    bool kept;
+    std::int64_t as;
+  } cases[] = {
+      {"3", true, 3},          {"-4", true, -4},        {"2.9", true, 2},       {"1e3", true, 1000},
+      {"inf", false, 0},       {"-inf", false, 0},      {"nan", false, 0},      {"1e300", false, 0},
+      {"-1e300", false, 0},    {"9.3e18", false, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("BO_ 1 M: 8 X\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" X\n") +
+                             "VAL_ 1 S " + c.key + " \"x\" ;\n";
+    const DbcParseResult r = dbc_parse(text);
+    ASSERT_EQ(r.db.messages.size(), 1u) << c.key;
+    const auto& table = r.db.messages[0].signals.at(0).value_table;
+    if (c.kept) {
+      EXPECT_TRUE(r.problems.empty()) << c.key;
+      EXPECT_EQ(table, (std::map<std::int64_t, std::string>{{c.as, "x"}})) << c.key;
+    } else {
+      EXPECT_TRUE(table.empty()) << c.key;
+      ASSERT_EQ(r.problems.size(), 1u) << c.key;
+      EXPECT_EQ(r.problems[0].text, "damaged VAL_ statement skipped") << c.key;
+    }
+  }
+}
+
 }  // namespace

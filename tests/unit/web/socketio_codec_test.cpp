@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
+
+#include <fmt/format.h>
 
 #include "core/json.hpp"
 #include "web/engineio_codec.hpp"
@@ -147,6 +150,60 @@ TEST(SocketIoCodec, FramesSplitAtEveryPositionAreNeverMisread) {
       }
     }
   }
+}
+
+TEST(SocketIoCodec, PacketStreamSplitBetweenRequestsOrFramesGivesTheSamePackets) {
+  // One connection's messages: an event, a binary event (header + two attachments), an ack and
+  // a ping. Cut into two polling bodies at every message boundary, or sent as one WebSocket
+  // frame per message, the decoder must yield the same packets in the same order.
+  const std::vector<EioPacket> stream = {
+      {EioType::Message, false, "2/client,[\"a\",1]"},
+      {EioType::Message, false, "52-/client,[\"bin\",{\"_placeholder\":true,\"num\":0},{\"_placeholder\":true,\"num\":1}]"},
+      {EioType::Message, true, std::string("\x00\x1e\xff", 3)},
+      {EioType::Message, true, "b64?"},
+      {EioType::Message, false, "3/client,7[\"ok\"]"},
+      {EioType::Ping, false, ""},
+  };
+  // What the session sees: each packet of the Socket.IO layer, written out for comparison.
+  auto decode = [](const std::vector<std::vector<EioPacket>>& deliveries) {
+    SioDecoder dec;
+    std::vector<std::string> seen;
+    for (const auto& batch : deliveries)
+      for (const auto& p : batch) {
+        if (p.type != EioType::Message) {
+          seen.push_back(std::string("eio ") + eio_type_digit(p.type));
+          continue;
+        }
+        const auto st = p.binary ? dec.add_binary(p.data) : dec.add_text(p.data);
+        EXPECT_NE(st, SioDecoder::Status::Error) << dec.error();
+        if (st != SioDecoder::Status::Packet) continue;
+        const SioPacket pkt = dec.take();
+        seen.push_back(fmt::format("{} {} {} {}", static_cast<int>(pkt.type), pkt.nsp, pkt.ack_id.value_or(-1),
+                                   pkt.data ? repr(*pkt.data) : "-"));
+      }
+    EXPECT_FALSE(dec.waiting());
+    return seen;
+  };
+  auto polled = [](std::span<const EioPacket> part) {
+    std::vector<EioPacket> out;
+    EXPECT_TRUE(eio_decode_payload(eio_encode_payload({part.begin(), part.end()}), out));
+    return out;
+  };
+
+  const std::vector<std::string> whole = decode({polled(stream)});
+  ASSERT_EQ(whole.size(), 4u);
+  EXPECT_EQ(whole[1].substr(0, 10), "5 /client ");
+  for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+    const std::span<const EioPacket> all(stream);
+    EXPECT_EQ(decode({polled(all.first(cut)), polled(all.subspan(cut))}), whole) << "cut before message " << cut;
+  }
+  std::vector<std::vector<EioPacket>> frames;
+  for (const auto& p : stream) {
+    const auto frame = p.binary ? std::optional(eio_binary(p.data)) : eio_parse_text(eio_encode_text(p));
+    ASSERT_TRUE(frame);
+    frames.push_back({*frame});
+  }
+  EXPECT_EQ(decode(frames), whole);
 }
 
 TEST(SocketIoCodec, HostileInputIsRefusedCleanly) {
