@@ -48,9 +48,10 @@ static std::string open_data(const std::string& sid, bool upgrades, const EioSet
                      upgrades ? R"(["websocket"])" : "[]", st.ping_interval_ms, st.ping_timeout_ms, st.max_payload);
 }
 
-void EngineIoServer::arm_heartbeat(const std::shared_ptr<EioSession>& s, int ms) {
+void EngineIoServer::arm_heartbeat(const std::shared_ptr<EioSession>& s, int ms,
+                                   std::optional<std::chrono::steady_clock::time_point> from) {
   unsigned gen = ++s->timer_gen;
-  s->timer.expires_after(std::chrono::milliseconds(ms));
+  s->timer.expires_at(from.value_or(std::chrono::steady_clock::now()) + std::chrono::milliseconds(ms));
   std::weak_ptr<EioSession> weak = s;
   s->timer.async_wait([this, weak, gen](const boost::system::error_code& ec) {
     auto s = weak.lock();
@@ -64,9 +65,17 @@ void EngineIoServer::on_heartbeat(const std::shared_ptr<EioSession>& s) {
     close(*s, "ping timeout");
     return;
   }
+  // The pong deadline counts from when the ping was due, not from a late timer.
+  const auto ping_due = s->timer.expiry();
   s->waiting_pong = true;
   send(*s, EioPacket{EioType::Ping, false, ""});
-  arm_heartbeat(s, settings_.ping_timeout_ms);
+  arm_heartbeat(s, settings_.ping_timeout_ms, ping_due);
+}
+
+bool EngineIoServer::close_if_pong_overdue(EioSession& s) {
+  if (!s.waiting_pong || std::chrono::steady_clock::now() < s.timer.expiry()) return false;
+  close(s, "ping timeout");
+  return true;
 }
 
 void EngineIoServer::handle_polling(const HttpRequest& req, PollResponder respond) {
@@ -83,7 +92,7 @@ void EngineIoServer::handle_polling(const HttpRequest& req, PollResponder respon
     return respond(std::move(r));
   }
   auto s = session(sid);
-  if (!s) return respond(eio_error(1, "Session ID unknown"));
+  if (!s || close_if_pong_overdue(*s)) return respond(eio_error(1, "Session ID unknown"));
   if (s->state == EioSession::State::WebSocket) return respond(eio_error(3, "Bad request"));
 
   if (req.method == "GET") {

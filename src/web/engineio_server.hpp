@@ -88,7 +88,12 @@ class EngineIoServer {
 
  private:
   std::shared_ptr<EioSession> open_session(EioSession::State state);
-  void arm_heartbeat(const std::shared_ptr<EioSession>& s, int ms);
+  // Arms the heartbeat timer ms after `from` (default: now).
+  void arm_heartbeat(const std::shared_ptr<EioSession>& s, int ms,
+                     std::optional<std::chrono::steady_clock::time_point> from = std::nullopt);
+  // Closes a session whose pong deadline has passed even if its timer has not fired yet (a busy
+  // machine runs timers late); true when it did.
+  bool close_if_pong_overdue(EioSession& s);
   void on_heartbeat(const std::shared_ptr<EioSession>& s);
   void schedule_flush(const std::shared_ptr<EioSession>& s);
   void flush(EioSession& s);
