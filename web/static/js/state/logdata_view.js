@@ -138,8 +138,8 @@ export class LogdataView extends Observable {
     else if (log) this.log = { ds: log[1], n: Number(log[2]) };
     else return false;
     this.charts = [];
-    for (const spec of q.getAll('chart')) {
-      const traces = spec.split(',').map((s) => {
+    for (const chartParam of q.getAll('chart')) {
+      const traces = chartParam.split(',').map((s) => {
         const i = s.indexOf('/');
         return i > 0 && i < s.length - 1 ? { group: s.slice(0, i), trace: s.slice(i + 1) } : null;
       }).filter(Boolean);
