@@ -13,6 +13,7 @@ if [ "${TRAY_TEST_INNER:-}" != 1 ]; then
   TRAY_TEST_INNER=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/program_copy.sh"
 
 d=$(mktemp -d)
 pid=
@@ -27,18 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-cp "$PROGRAM" "$d/morvane"
-cp -r "$BUILD_DIR/ThreadModules" "$d/"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened.txt"\n' "$d" >"$d/opener.sh"
-chmod +x "$d/opener.sh"
-export MORVANE_OPENER="$d/opener.sh"
-port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-
-wait_for() {  # wait_for SECONDS COMMAND...
-  local i n=$(($1 * 10)); shift
-  for ((i = 0; i < n; i++)); do "$@" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
+make_program_copy "$d"
 bus() { gdbus call --session --timeout 5 "$@"; }
 # The bus name of the program: the connection that serves the indicator's item (arguments after
 # "--", so that negative numbers are not taken for options).
