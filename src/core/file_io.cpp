@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "core/unique_fd.hpp"
+
 namespace mv {
 
 bool read_text_file(const std::filesystem::path& path, std::string& out) {
@@ -27,26 +29,20 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view data)
     ::unlink(tmp.c_str());
     throw std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(err));
   };
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) fail("cannot create");
+  UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!fd) fail("cannot create");
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = ::write(fd.get(), p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
       fail("cannot write");
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  bool synced = ::fsync(fd) == 0;
-  int sync_err = errno;
-  if (::close(fd) != 0 || !synced) {
-    if (!synced) errno = sync_err;
-    fail("cannot flush");
-  }
+  if (::fsync(fd.get()) != 0 || !fd.close()) fail("cannot flush");
   if (::rename(tmp.c_str(), path.c_str()) != 0) fail("cannot replace");
 }
 

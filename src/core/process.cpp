@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/unique_fd.hpp"
+
 extern char** environ;
 
 namespace mv {
@@ -68,12 +70,13 @@ ProcessResult run_process(const std::vector<std::string>& argv, int timeout_ms, 
   ProcessResult res;
   int pipefd[2] = {-1, -1};
   if (capture_stdout && ::pipe2(pipefd, O_CLOEXEC) != 0) return res;
-  pid_t pid = spawn_process(argv, capture_stdout ? pipefd[1] : -1);
-  if (capture_stdout) ::close(pipefd[1]);
-  if (pid < 0) {
-    if (capture_stdout) ::close(pipefd[0]);
-    return res;
+  const UniqueFd read_end(pipefd[0]);
+  pid_t pid = -1;
+  {
+    const UniqueFd write_end(pipefd[1]);  // the child holds its own copy
+    pid = spawn_process(argv, write_end.get());
   }
+  if (pid < 0) return res;
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   int status = 0;
@@ -87,14 +90,13 @@ ProcessResult run_process(const std::vector<std::string>& argv, int timeout_ms, 
       ::kill(pid, SIGKILL);
       if (!exited) ::waitpid(pid, &status, 0);
       res.timed_out = true;
-      if (capture_stdout) ::close(pipefd[0]);
       return res;
     }
     if (pipe_open) {
-      pollfd p{pipefd[0], POLLIN, 0};
+      pollfd p{read_end.get(), POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(std::min<long long>(left, 50))) > 0) {
         char buf[4096];
-        ssize_t n = ::read(pipefd[0], buf, sizeof buf);
+        ssize_t n = ::read(read_end.get(), buf, sizeof buf);
         if (n > 0) res.out.append(buf, static_cast<std::size_t>(n));
         else if (n == 0) pipe_open = false;
       }
@@ -102,7 +104,6 @@ ProcessResult run_process(const std::vector<std::string>& argv, int timeout_ms, 
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  if (capture_stdout) ::close(pipefd[0]);
   if (WIFEXITED(status)) res.exit_code = WEXITSTATUS(status);
   return res;
 }

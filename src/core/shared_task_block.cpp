@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/json.hpp"
+#include "core/unique_fd.hpp"
 
 namespace mv {
 
@@ -29,15 +30,13 @@ std::unique_ptr<SharedTaskBlock> SharedTaskBlock::create() {
   static std::atomic<unsigned> counter{0};
   std::random_device rd;
   std::string name = "/mv_task_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd());
-  int fd = ::shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
-  if (fd < 0) throw std::runtime_error("shm_open failed: " + std::string(std::strerror(errno)));
-  if (::ftruncate(fd, sizeof(Layout)) != 0) {
-    ::close(fd);
+  const UniqueFd fd(::shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600));
+  if (!fd) throw std::runtime_error("shm_open failed: " + std::string(std::strerror(errno)));
+  if (::ftruncate(fd.get(), sizeof(Layout)) != 0) {
     ::shm_unlink(name.c_str());
     throw std::runtime_error("ftruncate failed");
   }
-  void* p = ::mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  ::close(fd);
+  void* p = ::mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
   if (p == MAP_FAILED) {
     ::shm_unlink(name.c_str());
     throw std::runtime_error("mmap failed");
@@ -48,10 +47,9 @@ std::unique_ptr<SharedTaskBlock> SharedTaskBlock::create() {
 }
 
 std::unique_ptr<SharedTaskBlock> SharedTaskBlock::open(const std::string& name) {
-  int fd = ::shm_open(name.c_str(), O_RDWR, 0600);
-  if (fd < 0) return nullptr;
-  void* p = ::mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  ::close(fd);
+  const UniqueFd fd(::shm_open(name.c_str(), O_RDWR, 0600));
+  if (!fd) return nullptr;
+  void* p = ::mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
   if (p == MAP_FAILED) return nullptr;
   return std::unique_ptr<SharedTaskBlock>(new SharedTaskBlock(name, static_cast<Layout*>(p), false));
 }

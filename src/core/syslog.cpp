@@ -18,6 +18,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/unique_fd.hpp"
+
 namespace mv {
 
 namespace {
@@ -71,11 +73,11 @@ FlushSignal& flush_signal() {
 // flushed or when much is pending: a line costs no system call of its own.
 class BufferedFdSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
-  BufferedFdSink(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  // Writes to fd; owned (a file of ours, not a standard stream) is closed with the sink.
+  BufferedFdSink(int fd, UniqueFd owned) : fd_(fd), owned_(std::move(owned)) {}
   ~BufferedFdSink() override {
     std::lock_guard lk(mutex_);
     flush_();
-    if (owned_) ::close(fd_);
   }
   // For a fatal signal: writes what is pending unless a thread is inside the sink right now.
   void flush_for_crash() {
@@ -100,15 +102,16 @@ class BufferedFdSink final : public spdlog::sinks::base_sink<std::mutex> {
 
  private:
   int fd_;
-  bool owned_;
+  UniqueFd owned_;
   std::string pending_;
 };
 
 // Opens a file for appending (created when missing); throws with the reason on failure.
 std::shared_ptr<BufferedFdSink> file_sink(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error(fmt::format("Failed opening file {} for writing: {}", path.string(), std::strerror(errno)));
-  return std::make_shared<BufferedFdSink>(fd, true);
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd) throw std::runtime_error(fmt::format("Failed opening file {} for writing: {}", path.string(), std::strerror(errno)));
+  const int raw = fd.get();
+  return std::make_shared<BufferedFdSink>(raw, std::move(fd));
 }
 
 spdlog::level::level_enum to_spd(LogLevel l) {
@@ -162,7 +165,7 @@ struct SystemLogger::Impl {
   mutable std::mutex mu;  // serialises lines and guards the channels
   LogLevel level = LogLevel::Info;
   bool color = ::isatty(2) != 0;
-  std::shared_ptr<BufferedFdSink> console_sink = std::make_shared<BufferedFdSink>(2, false);
+  std::shared_ptr<BufferedFdSink> console_sink = std::make_shared<BufferedFdSink>(2, UniqueFd{});
   std::shared_ptr<spdlog::logger> console = make_logger("console", console_sink);
   std::shared_ptr<BufferedFdSink> file_sink;
   std::shared_ptr<spdlog::logger> file;  // absent until setLogfile
@@ -265,7 +268,7 @@ void SystemLogger::setConsoleColor(bool enabled) {
 
 void SystemLogger::redirectConsole(const std::filesystem::path& path) {
   std::lock_guard lk(impl_->mu);
-  impl_->set_console(path.empty() ? std::make_shared<BufferedFdSink>(2, false) : file_sink(path));
+  impl_->set_console(path.empty() ? std::make_shared<BufferedFdSink>(2, UniqueFd{}) : file_sink(path));
 }
 
 void SystemLogger::flush() {

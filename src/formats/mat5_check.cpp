@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/unique_fd.hpp"
+
 namespace mv::formats {
 namespace {
 
@@ -94,18 +96,17 @@ struct HeaderWalk {
 }  // namespace
 
 bool mat5_headers_plausible(const std::filesystem::path& path, std::string& why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return why = "cannot open", false;
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return why = "cannot open", false;
+  const int fd = file.get();
   struct stat st {};
   const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   unsigned char hdr[HEADER_BYTES];
   if (size < HEADER_BYTES || !read_at(fd, hdr, HEADER_BYTES, 0) || hdr[126] != 'I' || hdr[127] != 'M' ||
       !(hdr[125] == 0x01 || hdr[125] == 0x02) || hdr[124] != 0x00) {
-    ::close(fd);
     return why = "not a little-endian Level 5 or 7.3 MAT-file", false;
   }
   if (hdr[125] == 0x02) {  // 7.3: an HDF5 container, read by the library itself
-    ::close(fd);
     return true;
   }
   HeaderWalk walk{fd, why};
@@ -117,23 +118,21 @@ bool mat5_headers_plausible(const std::filesystem::path& path, std::string& why)
     if (tag[0] == MAT_T_MATRIX) ok = walk.matrix(off + 8, end, 0);
     off = off + 8 + tag[1];
   }
-  ::close(fd);
   return ok;
 }
 
 bool mat5_file_complete(const std::filesystem::path& path, std::size_t elements, std::string& why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return why = "cannot open", false;
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return why = "cannot open", false;
+  const int fd = file.get();
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0;
   std::uint64_t size = ok ? static_cast<std::uint64_t>(st.st_size) : 0;
   unsigned char hdr[HEADER_BYTES];
   if (!ok || size < HEADER_BYTES || !read_at(fd, hdr, HEADER_BYTES, 0)) {
-    ::close(fd);
     return why = "header missing", false;
   }
   if (hdr[124] != 0x00 || hdr[125] != 0x01 || hdr[126] != 'I' || hdr[127] != 'M') {
-    ::close(fd);
     return why = "not a little-endian Level 5 header", false;
   }
   std::uint64_t off = HEADER_BYTES;
@@ -141,17 +140,14 @@ bool mat5_file_complete(const std::filesystem::path& path, std::size_t elements,
   while (off < size) {
     std::uint32_t tag[2];
     if (off + 8 > size || !read_at(fd, tag, 8, static_cast<off_t>(off))) {
-      ::close(fd);
       return why = "element tag cut off", false;
     }
     if (tag[0] != MAT_T_MATRIX && tag[0] != MAT_T_COMPRESSED) {
-      ::close(fd);
       return why = "unexpected element type " + std::to_string(tag[0]), false;
     }
     off += 8 + static_cast<std::uint64_t>(tag[1]);
     ++count;
   }
-  ::close(fd);
   if (off != size) return why = "last element cut off", false;
   if (count != elements) return why = "expected " + std::to_string(elements) + " elements, found " + std::to_string(count), false;
   return true;

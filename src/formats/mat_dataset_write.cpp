@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "core/json.hpp"
+#include "core/unique_fd.hpp"
 #include "formats/mat5_check.hpp"
 #include "formats/mat5_writer.hpp"
 #include "formats/mat_dataset.hpp"
@@ -119,13 +120,8 @@ std::filesystem::path temp_path_beside(const std::filesystem::path& path) {
 }
 
 void fsync_file(const std::filesystem::path& p) {
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    int err = errno;
-    if (fd >= 0) ::close(fd);
-    throw MatError(fmt::format("cannot flush {}: {}", p.string(), std::strerror(err)));
-  }
-  ::close(fd);
+  const UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd || ::fsync(fd.get()) != 0) throw MatError(fmt::format("cannot flush {}: {}", p.string(), std::strerror(errno)));
 }
 
 // Writes the groups to tmp through matio; returns the number of structures written.
@@ -147,11 +143,10 @@ std::size_t write_with_library(const std::filesystem::path& tmp, const std::file
 }
 
 // Closes fd on a helper thread; closes it here when no thread can be started.
-void release_in_background(int fd) {
+void release_in_background(UniqueFd fd) {
   try {
-    std::thread([fd] { ::close(fd); }).detach();
-  } catch (...) {
-    ::close(fd);
+    std::thread([held = std::move(fd)] {}).detach();
+  } catch (...) {  // the moved-in descriptor closed with the unstarted thread's function
   }
 }
 
@@ -173,15 +168,10 @@ void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatG
   try {
     std::size_t written = 0;
     if (route == MatWriteRoute::automatic && mat5_direct_writable(groups)) {
-      const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd < 0) throw MatError(fmt::format("cannot create {}: {}", path.string(), std::strerror(errno)));
-      try {
-        written = mat5_write_direct(fd, path, header_text(), groups);
-      } catch (...) {
-        ::close(fd);
-        throw;
-      }
-      if (::close(fd) != 0) throw MatError("cannot close " + path.string());
+      UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+      if (!fd) throw MatError(fmt::format("cannot create {}: {}", path.string(), std::strerror(errno)));
+      written = mat5_write_direct(fd.get(), path, header_text(), groups);
+      if (!fd.close()) throw MatError("cannot close " + path.string());
     } else {
       written = write_with_library(tmp, path, groups);
     }
@@ -191,13 +181,10 @@ void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatG
     // Dropping the last reference to a replaced large file frees its cached pages and blocks,
     // which takes tens of milliseconds; a reference held across the rename lets a helper thread
     // do that instead of the caller. O_PATH opens nothing (no side effects on special files).
-    const int replaced = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-      const int err = errno;
-      if (replaced >= 0) ::close(replaced);
-      throw MatError(fmt::format("cannot replace {}: {}", path.string(), std::strerror(err)));
-    }
-    if (replaced >= 0) release_in_background(replaced);
+    UniqueFd replaced(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+      throw MatError(fmt::format("cannot replace {}: {}", path.string(), std::strerror(errno)));
+    if (replaced) release_in_background(std::move(replaced));
   } catch (...) {
     ::unlink(tmp.c_str());
     throw;

@@ -16,6 +16,7 @@
 #include "core/json.hpp"
 #include "core/paths.hpp"
 #include "core/syslog.hpp"
+#include "core/unique_fd.hpp"
 #include "store/logfile_layout.hpp"
 
 namespace mv::store {
@@ -37,13 +38,6 @@ bool exists(const std::string& p) {
   std::error_code ec;
   return fs::exists(p, ec);
 }
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 std::string target_of(const std::string& source, const std::string& target_folder, const std::optional<std::string>& new_name) {
   std::string name = new_name ? *new_name : fs::path(path_normalize(source)).filename().string();
@@ -98,18 +92,16 @@ std::optional<std::string> file_copy_progress(const std::string& source, const s
                                               std::size_t chunk_size) {
   const std::string target = target_of(source, target_folder, new_name);
   if (!overwrite && exists(target)) return std::nullopt;
-  Fd in;
-  in.fd = ::open(path_normalize(source).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in.fd < 0) throw std::runtime_error(fmt::format("cannot open {}: {}", source, std::strerror(errno)));
+  const UniqueFd in(::open(path_normalize(source).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) throw std::runtime_error(fmt::format("cannot open {}: {}", source, std::strerror(errno)));
   const std::uint64_t total = fs::file_size(path_normalize(source));
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   // A hidden name, so a copy cut short never looks like a log's file.
   const fs::path target_path(target);
   const std::string tmp = (target_path.parent_path() / fmt::format(".{}.tmp{:09}", target_path.filename().string(),
                                                                     rng() % 1000000000ULL)).string();
-  Fd out;
-  out.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out.fd < 0) throw std::runtime_error(fmt::format("cannot create {}: {}", tmp, std::strerror(errno)));
+  UniqueFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!out) throw std::runtime_error(fmt::format("cannot create {}: {}", tmp, std::strerror(errno)));
   auto fail = [&](const char* what) {
     std::string msg = fmt::format("{} {}: {}", what, target, std::strerror(errno));
     ::unlink(tmp.c_str());
@@ -121,7 +113,7 @@ std::optional<std::string> file_copy_progress(const std::string& source, const s
   for (;;) {
     ssize_t n = -1;
     if (buf.empty()) {
-      n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, chunk, 0);
+      n = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, chunk, 0);
       if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) && done == 0) {
         buf.resize(chunk);
         continue;
@@ -129,11 +121,11 @@ std::optional<std::string> file_copy_progress(const std::string& source, const s
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) fail("cannot copy to");
     } else {
-      n = ::read(in.fd, buf.data(), buf.size());
+      n = ::read(in.get(), buf.data(), buf.size());
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) fail("cannot read for");
       for (ssize_t off = 0; off < n;) {
-        ssize_t w = ::write(out.fd, buf.data() + off, static_cast<std::size_t>(n - off));
+        ssize_t w = ::write(out.get(), buf.data() + off, static_cast<std::size_t>(n - off));
         if (w < 0 && errno == EINTR) continue;
         if (w < 0) fail("cannot write");
         off += w;
@@ -143,9 +135,7 @@ std::optional<std::string> file_copy_progress(const std::string& source, const s
     done += static_cast<std::uint64_t>(n);
     if (callback) callback(total ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
   }
-  if (::fsync(out.fd) != 0) fail("cannot flush");
-  ::close(out.fd);
-  out.fd = -1;
+  if (::fsync(out.get()) != 0 || !out.close()) fail("cannot flush");
   if (overwrite) {
     if (::rename(tmp.c_str(), target.c_str()) != 0) fail("cannot replace");
   } else {
@@ -221,9 +211,8 @@ void file_delete(const std::string& file) {
 
 std::optional<std::vector<std::uint8_t>> load_file_bytes_progress(const std::string& file, const ProgressCallback& callback,
                                                                   std::size_t chunk_size) {
-  Fd in;
-  in.fd = ::open(path_normalize(file).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in.fd < 0) return std::nullopt;
+  const UniqueFd in(::open(path_normalize(file).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) return std::nullopt;
   std::error_code ec;
   const std::uint64_t total = fs::file_size(path_normalize(file), ec);
   std::vector<std::uint8_t> out;
@@ -232,7 +221,7 @@ std::optional<std::vector<std::uint8_t>> load_file_bytes_progress(const std::str
   for (;;) {
     std::size_t at = out.size();
     out.resize(at + chunk_size);
-    ssize_t n = ::read(in.fd, out.data() + at, chunk_size);
+    ssize_t n = ::read(in.get(), out.data() + at, chunk_size);
     if (n < 0 && errno == EINTR) {
       out.resize(at);
       continue;

@@ -1,11 +1,7 @@
 // HTTP routes of the web server module: index and login pages, test and validate, upload,
 // download and the static files of the installation.
 #include <utility>  // must precede Asio
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +10,7 @@
 #include "core/file_io.hpp"
 #include "core/json.hpp"
 #include "core/paths.hpp"
+#include "core/unique_fd.hpp"
 #include "web/flash_messages.hpp"
 #include "web/multipart.hpp"
 #include "web/web_files.hpp"
@@ -41,27 +38,6 @@ std::string content_type_for(const fs::path& p) {
     if (ext == e) return t;
   return "application/octet-stream";
 }
-
-// A read-only view of a whole file (uploads may be large).
-struct MappedFile {
-  explicit MappedFile(const std::string& path) {
-    fd = ::open(path.c_str(), O_RDONLY);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) return;
-    size = static_cast<std::size_t>(st.st_size);
-    if (size == 0) return;
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p != MAP_FAILED) data = static_cast<const char*>(p);
-  }
-  ~MappedFile() {
-    if (data) ::munmap(const_cast<char*>(data), size);
-    if (fd >= 0) ::close(fd);
-  }
-  std::string_view view() const { return data ? std::string_view(data, size) : std::string_view(); }
-  int fd = -1;
-  const char* data = nullptr;
-  std::size_t size = 0;
-};
 
 HttpResponse redirect(const std::string& to) {
   HttpResponse r = HttpResponse::text(302, "");
@@ -200,7 +176,7 @@ HttpResponse ThreadModule_WebServer::page_upload(const HttpRequest& req) {
     flash_store(r, {});  // shown now, so cleared
     return r;
   }
-  MappedFile body(req.body_file);
+  const FileMapping body(req.body_file.c_str());  // uploads may be large
   auto parts = multipart_parse(body.view(), multipart_boundary(req.header("content-type")));
   const MultipartPart* file = nullptr;
   std::string join;  // "subfolder": the upload folder of an earlier file of the same drop

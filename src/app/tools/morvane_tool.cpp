@@ -63,18 +63,16 @@ LogCommandArgs parse_log_command(const std::vector<std::string>& args, const std
 
 ConsoleSilenced::ConsoleSilenced() {
   std::fflush(stdout);
-  saved_ = ::dup(STDOUT_FILENO);
-  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved_ >= 0 && null_fd >= 0) ::dup2(null_fd, STDOUT_FILENO);
-  if (null_fd >= 0) ::close(null_fd);
+  saved_.reset(::dup(STDOUT_FILENO));
+  const UniqueFd null_fd(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (saved_ && null_fd) ::dup2(null_fd.get(), STDOUT_FILENO);
 }
 
 void ConsoleSilenced::restore() {
   std::fflush(stdout);
-  if (saved_ >= 0) {
-    ::dup2(saved_, STDOUT_FILENO);
-    ::close(saved_);
-    saved_ = -1;
+  if (saved_) {
+    ::dup2(saved_.get(), STDOUT_FILENO);
+    saved_.reset();
   }
 }
 

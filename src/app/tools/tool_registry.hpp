@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/unique_fd.hpp"
+
 namespace mv::tool {
 
 struct Command {
@@ -41,7 +43,7 @@ class ConsoleSilenced {
   ConsoleSilenced& operator=(const ConsoleSilenced&) = delete;
 
  private:
-  int saved_ = -1;
+  UniqueFd saved_;
 };
 
 LogCommandArgs parse_log_command(const std::vector<std::string>& args, const std::vector<std::string>& option_names,
