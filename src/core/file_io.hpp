@@ -8,7 +8,7 @@
 namespace mv {
 
 // Reads a whole file; false when it cannot be opened.
-bool read_text_file(const std::filesystem::path& path, std::string& out);
+[[nodiscard]] bool read_text_file(const std::filesystem::path& path, std::string& out);
 
 // Writes data to a temporary file in the target's folder, flushes it and renames it over the
 // target, so a crash or a full disk never leaves a half-written file in place of a good one.

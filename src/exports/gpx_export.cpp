@@ -413,7 +413,8 @@ bool Import_GPXFile(const std::string& gpx_path, std::string_view datestring, st
     const std::string name = fmt::format(fmt::runtime(store::FILEFORMAT_LOGFILE_EXT), lognum, "gpx");
     const fs::path target = fs::path(folder) / name;
     // Importing the log's own copy again must not copy the file onto itself.
-    if (!fs::exists(target, ec) || !fs::equivalent(gpx_path, target, ec)) store::file_copy(gpx_path, folder, true, name);
+    const bool own_copy = fs::exists(target, ec) && fs::equivalent(gpx_path, target, ec);
+    if (!own_copy && !store::file_copy(gpx_path, folder, true, name)) return false;
 
     const std::string text = comment && !comment->empty()
                                  ? *comment

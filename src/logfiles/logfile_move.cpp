@@ -72,16 +72,23 @@ void LogFile::move(const std::string& datestring_new, bool copy_eventlog) {
     }
   }
 
+  // A target that appeared since the check above stops the move instead of being replaced.
+  auto done = [&](bool ok, const fs::path& name) {
+    if (!ok)
+      throw std::runtime_error(fmt::format("{}not moved: {} already holds {}", prefix(), datestring_new,
+                                           name.filename().string()));
+  };
   for (const std::string& f : own)
-    if (is_file(f)) store::file_move(f, target.string(), false);
+    if (is_file(f)) done(store::file_move(f, target.string(), false).has_value(), f);
   if (!ev_raw.empty()) {
     for (const std::string& f : {ev_raw, ev_mat}) {
       if (!is_file(f)) continue;
-      if (copy_eventlog) store::file_copy(f, target.string(), true);
-      else store::file_move(f, target.string(), true);
+      done((copy_eventlog ? store::file_copy(f, target.string(), true) : store::file_move(f, target.string(), true))
+               .has_value(),
+           f);
     }
   }
-  if (fs::is_directory(folder_out, ec)) store::folder_move(folder_out.string(), target_sub.string());
+  if (fs::is_directory(folder_out, ec)) done(store::folder_move(folder_out.string(), target_sub.string()), target_sub);
   Log(fmt::format("{}moved to {}", prefix(), datestring_new));
 }
 

@@ -317,13 +317,14 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_export_lo
   job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
   job->finish = [this, outcome, title](Job& j) {
     if (outcome->finished()) {
-      toast("export done", title);
       // A copy in a new folder of the download area, so the browser can fetch the file.
       const fs::path file(outcome->result.get_string("file"));
       const fs::path downloads = fs::absolute(PATH().DIR_WEBSERVER_DOWNLOAD);
       const std::string sub = new_numbered_folder(downloads, "d");
-      store::file_copy(file.string(), (downloads / sub).string());
-      return answer(j.rq, "ok", Dict{{"file_path", sub + "/" + file.filename().string()}});
+      if (store::file_copy(file.string(), (downloads / sub).string())) {
+        toast("export done", title);
+        return answer(j.rq, "ok", Dict{{"file_path", sub + "/" + file.filename().string()}});
+      }
     }
     toast("export failed", title);
     answer(j.rq, "error", Dict{{"msg", outcome->error_msg()}});

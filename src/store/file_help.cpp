@@ -170,7 +170,8 @@ std::optional<std::string> file_move(const std::string& source, const std::strin
   std::error_code ec;
   fs::rename(path_normalize(source), target, ec);  // replaces an existing target atomically
   if (ec == std::errc::cross_device_link) {
-    file_copy(source, target_folder, true, fs::path(target).filename().string());
+    // The source goes only once its copy is complete.
+    if (!file_copy(source, target_folder, true, fs::path(target).filename().string())) return std::nullopt;
     fs::remove(path_normalize(source));
   } else if (ec) {
     throw std::runtime_error(fmt::format("cannot move {} to {}: {}", source, target, ec.message()));

@@ -32,23 +32,23 @@ std::string load_txt(std::string filename, const std::string& folder = {});
 // Copies source to target_folder / (new_name or the source's name) in chunks, reporting the
 // fraction copied after each chunk. With overwrite off and an existing target nothing is copied
 // and nullopt returned. The copy appears complete or not at all (temporary file + rename).
-std::optional<std::string> file_copy_progress(const std::string& source, const std::string& target_folder,
+[[nodiscard]] std::optional<std::string> file_copy_progress(const std::string& source, const std::string& target_folder,
                                               bool overwrite = true, const std::optional<std::string>& new_name = {},
                                               const ProgressCallback& callback = {}, std::size_t chunk_size = 4096);
 // The same without progress; the copy keeps the modification time.
-std::optional<std::string> file_copy(const std::string& source, const std::string& target_folder, bool overwrite = true,
+[[nodiscard]] std::optional<std::string> file_copy(const std::string& source, const std::string& target_folder, bool overwrite = true,
                                      const std::optional<std::string>& new_name = {});
-std::optional<std::string> file_move(const std::string& source, const std::string& target_folder, bool overwrite = true,
+[[nodiscard]] std::optional<std::string> file_move(const std::string& source, const std::string& target_folder, bool overwrite = true,
                                      const std::optional<std::string>& new_name = {});
-bool folder_move(const std::string& source, const std::string& target, bool overwrite = false);
-bool folder_move2(const std::string& source, const std::string& target_folder, bool overwrite = false,
+[[nodiscard]] bool folder_move(const std::string& source, const std::string& target, bool overwrite = false);
+[[nodiscard]] bool folder_move2(const std::string& source, const std::string& target_folder, bool overwrite = false,
                   const std::optional<std::string>& new_name = {});
 void folder_delete(const std::string& folder);
 void file_delete(const std::string& file);
 
 // Reads the whole file in chunks, reporting the fraction read after each; nullopt when it
 // cannot be read.
-std::optional<std::vector<std::uint8_t>> load_file_bytes_progress(const std::string& file, const ProgressCallback& callback,
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> load_file_bytes_progress(const std::string& file, const ProgressCallback& callback,
                                                                   std::size_t chunk_size = 2097152);
 // "512 bytes", "1.50KB", "2.00MB", ...
 std::string file_get_filesize_human(std::uint64_t size);

@@ -44,9 +44,8 @@ int run_export(const std::vector<std::string>& args) {
       written = log.export_gpx(out);
     } else if ((written = log.export_vbo()) && out) {
       const std::filesystem::path target(*out);
-      store::file_move(*written, target.parent_path().empty() ? "." : target.parent_path().string(), true,
-                       target.filename().string());
-      written = *out;
+      const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+      written = store::file_move(*written, folder, true, target.filename().string()) ? out : std::nullopt;
     }
   }
   if (!written) throw std::runtime_error(fmt::format("no {} written for log {} of {}", format, a.lognums.front(), a.date));
