@@ -30,9 +30,11 @@ constexpr std::string_view NAV = data::GROUP_NAV;
 constexpr double kMinSideSlipAccel = 1.0;
 constexpr double kSideSlipSmooth_s = 0.25;
 
+// The group holds the traces and at least two samples: resampling from an empty group would
+// fill the target with NaN.
 bool has_traces(const Type_Data& Data, std::string_view group, std::initializer_list<std::string_view> traces) {
   const data::Type_Group* g = Data.find(group);
-  if (!g) return false;
+  if (!g || data::Group_Length(*g) < 2) return false;
   for (std::string_view t : traces)
     if (!g->contains(t)) return false;
   return true;
@@ -64,7 +66,10 @@ void smooth_motor_channels(Type_Data& Data) {
 }
 
 void nav_height_over_base(Type_Data& Data) {
-  data::Trace_Resample(Data, GROUP_BARO_ALTITUDE_BASE, data::TRACE_ALTITUDE, NAV, "Altitude_base");
+  // A resample that cannot run (empty or unordered time) stores nothing: then nothing changes.
+  if (!data::Trace_Resample(Data, GROUP_BARO_ALTITUDE_BASE, data::TRACE_ALTITUDE, NAV, "Altitude_base") ||
+      !Data.find(NAV)->contains("Altitude_base"))
+    return;
   data::Trace_Copy(Data, NAV, data::TRACE_NAV_P_NAV_Z, "p_nav_z_org");
   data::Trace_Sub(Data, NAV, data::TRACE_NAV_P_NAV_Z, "Altitude_base");
 }
@@ -83,6 +88,8 @@ void side_slip_study(Type_Data& Data) {
                        data::NameList{data::TRACE_ACCEL_CENTRIFUGAL, data::TRACE_ACCEL_LONGITUDINAL, data::TRACE_HEADING},
                        NAV);
   data::Trace_Resample(Data, data::GROUP_NAV_SIDESLIPANGLE, data::TRACE_VALUE, NAV, "SideSlipAngle");
+  if (!has_traces(Data, NAV, {data::TRACE_ACCEL_CENTRIFUGAL, data::TRACE_ACCEL_LONGITUDINAL, data::TRACE_HEADING, "SideSlipAngle"}))
+    return;
 
   nav_store(Data, "SideSlipAngle_error",
             ratio_angle(nav_values(Data, data::TRACE_ACCEL_LONGITUDINAL), nav_values(Data, data::TRACE_ACCEL_CENTRIFUGAL), 1.0));

@@ -245,6 +245,21 @@ TEST(DevelopStep, SmallAccelerationsGiveNoSideSlip) {
   EXPECT_TRUE(std::isnan(yaw[90]));
 }
 
+TEST(DevelopStep, EmptySourceGroupsLeaveTheNavigationGroupAlone) {
+  Type_Data d;
+  d.set("Nav", make_group({{"Time", ramp(3, 0.01)}, {"a_hor_x", std::vector<double>(3, 1.0)},
+                           {"a_hor_y", std::vector<double>(3, 5.0)}, {"r_z", std::vector<double>(3, 0.0)},
+                           {"p_nav_z", std::vector<double>(3, 1.0)}}));
+  const std::vector<double> none;
+  d.set("Baro_Altitude_base", make_group({{"Time", none}, {"Altitude", none}}));
+  d.set("GPS_Dynamics", make_group({{"Time", none}, {"Accel_Centrifugal", none}, {"Accel_longitudinal", none}, {"Heading", none}}));
+  d.set("Nav_SideSlipAngle", make_group({{"Time", none}, {"Value", none}}));
+  Type_Meta meta;
+  EXPECT_NO_THROW(Process_Develop(d, meta));
+  expect_same(values(d, "Nav", "p_nav_z"), {1, 1, 1}, "p_nav_z");
+  EXPECT_FALSE(d.find("Nav")->contains("Yaw_Angle_centri"));
+}
+
 TEST(EvSteps, EveryConfigurationFindsTheseSteps) {
   for (const StepList* cfg : {&PROCESS_CFG_DEFAULT, &PROCESS_CFG_DEVELOP, &PROCESS_CFG_DRIVE}) {
     const StepList missing = process_missing_steps(*cfg);
