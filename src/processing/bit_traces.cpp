@@ -11,7 +11,8 @@
 
 namespace mv::processing {
 
-void Group_SplitBits(data::Type_Group& g, std::string_view WORD, std::string_view PREFIX, std::span<const BitName> bits) {
+void Group_SplitBits(data::Type_Group& g, std::string_view WORD, std::string_view PREFIX,
+                     std::span<const BitName> bits) {
   const data::Type_Trace* word = g.find(WORD);
   if (!word) return;
   const std::vector<double> w = data::trace_vector(*word, data::Group_Length(g));

@@ -14,6 +14,7 @@ using formats::Defines_Silixcon::BitName;
 // For every entry, PREFIX + name gets 1 where that bit of the whole-number value of WORD is
 // set, else 0; an invalid word sample stays invalid (NaN) in every bit trace. Nothing happens
 // when WORD is missing.
-void Group_SplitBits(data::Type_Group& g, std::string_view WORD, std::string_view PREFIX, std::span<const BitName> bits);
+void Group_SplitBits(data::Type_Group& g, std::string_view WORD, std::string_view PREFIX,
+                     std::span<const BitName> bits);
 
 }  // namespace mv::processing

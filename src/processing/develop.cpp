@@ -84,15 +84,18 @@ std::vector<double> ratio_angle(const std::vector<double>& num, const std::vecto
 
 void side_slip_study(Type_Data& Data) {
   const std::string_view dyn = data::GROUP_GPS_DYNAMICS;
-  data::Trace_Resample(Data, dyn,
-                       data::NameList{data::TRACE_ACCEL_CENTRIFUGAL, data::TRACE_ACCEL_LONGITUDINAL, data::TRACE_HEADING},
-                       NAV);
+  data::Trace_Resample(
+      Data, dyn, data::NameList{data::TRACE_ACCEL_CENTRIFUGAL, data::TRACE_ACCEL_LONGITUDINAL, data::TRACE_HEADING},
+      NAV);
   data::Trace_Resample(Data, data::GROUP_NAV_SIDESLIPANGLE, data::TRACE_VALUE, NAV, "SideSlipAngle");
-  if (!has_traces(Data, NAV, {data::TRACE_ACCEL_CENTRIFUGAL, data::TRACE_ACCEL_LONGITUDINAL, data::TRACE_HEADING, "SideSlipAngle"}))
+  if (!has_traces(
+          Data, NAV,
+          {data::TRACE_ACCEL_CENTRIFUGAL, data::TRACE_ACCEL_LONGITUDINAL, data::TRACE_HEADING, "SideSlipAngle"}))
     return;
 
   nav_store(Data, "SideSlipAngle_error",
-            ratio_angle(nav_values(Data, data::TRACE_ACCEL_LONGITUDINAL), nav_values(Data, data::TRACE_ACCEL_CENTRIFUGAL), 1.0));
+            ratio_angle(nav_values(Data, data::TRACE_ACCEL_LONGITUDINAL),
+                        nav_values(Data, data::TRACE_ACCEL_CENTRIFUGAL), 1.0));
   nav_smooth(Data, "SideSlipAngle_error");
   nav_store(Data, "SideSlipAngle_centri",
             ratio_angle(nav_values(Data, data::TRACE_NAV_A_HOR_X), nav_values(Data, data::TRACE_NAV_A_HOR_Y), -1.0));
@@ -127,9 +130,11 @@ void Process_Develop(Type_Data& Data, store::Type_Meta&) {
   if (has_traces(Data, GROUP_BARO_ALTITUDE_BASE, {data::TRACE_TIME, data::TRACE_ALTITUDE}) &&
       has_traces(Data, NAV, {data::TRACE_TIME, data::TRACE_NAV_P_NAV_Z}))
     nav_height_over_base(Data);
-  if (has_traces(Data, NAV, {data::TRACE_TIME, data::TRACE_NAV_A_HOR_X, data::TRACE_NAV_A_HOR_Y, data::TRACE_NAV_R_Z}) &&
-      has_traces(Data, data::GROUP_GPS_DYNAMICS,
-                 {data::TRACE_TIME, data::TRACE_ACCEL_CENTRIFUGAL, data::TRACE_ACCEL_LONGITUDINAL, data::TRACE_HEADING}) &&
+  if (has_traces(Data, NAV,
+                 {data::TRACE_TIME, data::TRACE_NAV_A_HOR_X, data::TRACE_NAV_A_HOR_Y, data::TRACE_NAV_R_Z}) &&
+      has_traces(
+          Data, data::GROUP_GPS_DYNAMICS,
+          {data::TRACE_TIME, data::TRACE_ACCEL_CENTRIFUGAL, data::TRACE_ACCEL_LONGITUDINAL, data::TRACE_HEADING}) &&
       has_traces(Data, data::GROUP_NAV_SIDESLIPANGLE, {data::TRACE_TIME, data::TRACE_VALUE}))
     side_slip_study(Data);
 }

@@ -1,12 +1,12 @@
 #include "ev_groups.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
-
-#include <fmt/format.h>
 
 #include "formats/qdl_types.hpp"
 #include "samplegen.hpp"
@@ -39,8 +39,16 @@ formats::QdlBytes can_frame(std::uint32_t id, std::array<std::uint8_t, 8> payloa
 
 // ID byte, then a signed 16-bit value (Intel order).
 std::array<std::uint8_t, 8> id_i16(int id, double scaled) {
-  const auto raw = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(std::lround(scaled), -32768L, 32767L)));
-  return {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(raw & 0xFF), static_cast<std::uint8_t>(raw >> 8), 0, 0, 0, 0, 0};
+  const auto raw =
+      static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(std::lround(scaled), -32768L, 32767L)));
+  return {static_cast<std::uint8_t>(id),
+          static_cast<std::uint8_t>(raw & 0xFF),
+          static_cast<std::uint8_t>(raw >> 8),
+          0,
+          0,
+          0,
+          0,
+          0};
 }
 
 }  // namespace
@@ -94,9 +102,11 @@ void EvGroups::motor_and_battery(double t, std::uint32_t ms, double v, double a_
   const double rpm = v / (2 * std::numbers::pi * kWheelRadius) * 60.0 * kGearRatio;
   const double phase = std::fabs(force) * kWheelRadius / kGearRatio / kTorquePerAmp;
   const double motor_power_kw = (current * voltage) * (current >= 0 ? kEffDrive : 1 / kEffRegen) / 1000.0;
-  emit(formats::logformat_encode_float_x4(formats::TAG_DMC_MOTOR, {phase, rpm, v * 3.6, motor_power_kw}, ms), "DMC_Motor");
+  emit(formats::logformat_encode_float_x4(formats::TAG_DMC_MOTOR, {phase, rpm, v * 3.6, motor_power_kw}, ms),
+       "DMC_Motor");
   emit(formats::logformat_encode_int16_x5(formats::TAG_DMC_STATUS, {1, 0, stat, limit, 0}, ms), "DMC_Status");
-  emit(formats::logformat_encode_float_x3(formats::TAG_HV_BAT, {soc * 100.0, voltage, logged_current}, ms), "HV_Battery");
+  emit(formats::logformat_encode_float_x3(formats::TAG_HV_BAT, {soc * 100.0, voltage, logged_current}, ms),
+       "HV_Battery");
 }
 
 void EvGroups::bms(double t, std::uint32_t ms, const Emit& emit) {
@@ -107,8 +117,8 @@ void EvGroups::bms(double t, std::uint32_t ms, const Emit& emit) {
     cell_fault_time_ = ms * 0.001;
   }
   const double cell = (motor_samples_ ? last_voltage_ : open_circuit_voltage(kSoCStart)) / kCells;
-  for (const auto& [status_id, cell_id, left] :
-       {std::tuple{CAN_ID_BMS_L_STATUS, CAN_ID_BMS_L_CELL, true}, std::tuple{CAN_ID_BMS_R_STATUS, CAN_ID_BMS_R_CELL, false}}) {
+  for (const auto& [status_id, cell_id, left] : {std::tuple{CAN_ID_BMS_L_STATUS, CAN_ID_BMS_L_CELL, true},
+                                                 std::tuple{CAN_ID_BMS_R_STATUS, CAN_ID_BMS_R_CELL, false}}) {
     const std::uint8_t bits = left && fault ? 1 << 1 : 0;  // FaultOvervolt with the bad reading
     emit(can_frame(status_id, {bits, 0, 0, 0, 0, 0, 0, 0}, ms), GROUP_CAN);
     for (int c = 1; c <= kCellsReported; ++c) {
@@ -125,7 +135,8 @@ void EvGroups::bms(double t, std::uint32_t ms, const Emit& emit) {
 
 nlohmann::json EvGroups::truth() const {
   return {
-      {"current_overflow", {{"time", overflow_time_}, {"current", kOverflowCurrent}, {"logged", kOverflowCurrent - kCurrentWrap}}},
+      {"current_overflow",
+       {{"time", overflow_time_}, {"current", kOverflowCurrent}, {"logged", kOverflowCurrent - kCurrentWrap}}},
       {"cell_fault", {{"time", cell_fault_time_}, {"side", "L"}, {"cell", kCellFaultId}, {"voltage", kCellFaultVolt}}},
       {"charge_as", charge_as_},
       {"motor_samples", motor_samples_},
@@ -136,9 +147,11 @@ nlohmann::json EvGroups::truth() const {
 void write_ev_dbc(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   std::string dbc = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: BMS\n\n";
-  for (const auto& [id, name] : {std::pair{CAN_ID_BMS_L_STATUS, "BMS_L_Status"}, std::pair{CAN_ID_BMS_R_STATUS, "BMS_R_Status"}})
+  for (const auto& [id, name] :
+       {std::pair{CAN_ID_BMS_L_STATUS, "BMS_L_Status"}, std::pair{CAN_ID_BMS_R_STATUS, "BMS_R_Status"}})
     dbc += fmt::format("BO_ {} {}: 8 BMS\n SG_ StatusBits : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n\n", id, name);
-  for (const auto& [id, name] : {std::pair{CAN_ID_BMS_L_CELL, "BMS_L_Cell"}, std::pair{CAN_ID_BMS_R_CELL, "BMS_R_Cell"}})
+  for (const auto& [id, name] :
+       {std::pair{CAN_ID_BMS_L_CELL, "BMS_L_Cell"}, std::pair{CAN_ID_BMS_R_CELL, "BMS_R_Cell"}})
     dbc += fmt::format(
         "BO_ {} {}: 8 BMS\n SG_ ID : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n"
         " SG_ Voltage : 8|16@1- (0.001,0) [-32.768|32.767] \"V\" Vector__XXX\n\n",

@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <random>
-
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "formats/qdl_encode.hpp"
 

@@ -39,7 +39,8 @@ Type_Data emerl_data(std::vector<double> limit, std::vector<double> stat, std::v
                                  {"Motor_Power", std::vector<double>(n, 1.0)},
                                  {"Phase_Current", std::vector<double>(n, 1.0)}}));
   d.set("DMC_Status", make_group({{"Time", ramp(limit.size(), 1.0)}, {"DMC_LIMIT", limit}, {"DMC_STAT", stat}}));
-  d.set("HV_Battery", make_group({{"Time", ramp(n, 1.0)}, {"Current", current}, {"Voltage", std::vector<double>(n, 50.0)}}));
+  d.set("HV_Battery",
+        make_group({{"Time", ramp(n, 1.0)}, {"Current", current}, {"Voltage", std::vector<double>(n, 50.0)}}));
   return d;
 }
 
@@ -52,10 +53,9 @@ TEST(EmerlSteps, ControllerWordsBecomeOneTracePerBit) {
     const char* trace;
     std::vector<double> want;
   } cases[] = {
-      {"DMC_LIMIT_IBPOS", {1, 0, 0, kNan}},     {"DMC_LIMIT_UBMAX", {0, 1, 0, kNan}},
-      {"DMC_LIMIT_BCELL", {0, 1, 0, kNan}},     {"DMC_LIMIT_UMLT", {0, 0, 1, kNan}},
-      {"DMC_LIMIT_IBNEG", {0, 0, 0, kNan}},     {"DMC_STAT_OVERTEMP", {1, 0, 1, 0}},
-      {"DMC_STAT_OVERCURR", {0, 0, 1, 0}},      {"DMC_STAT_SPEED", {0, 0, 1, 1}},
+      {"DMC_LIMIT_IBPOS", {1, 0, 0, kNan}}, {"DMC_LIMIT_UBMAX", {0, 1, 0, kNan}}, {"DMC_LIMIT_BCELL", {0, 1, 0, kNan}},
+      {"DMC_LIMIT_UMLT", {0, 0, 1, kNan}},  {"DMC_LIMIT_IBNEG", {0, 0, 0, kNan}}, {"DMC_STAT_OVERTEMP", {1, 0, 1, 0}},
+      {"DMC_STAT_OVERCURR", {0, 0, 1, 0}},  {"DMC_STAT_SPEED", {0, 0, 1, 1}},
   };
   for (const auto& c : cases) expect_same(values(d, "DMC_Status", c.trace), c.want, c.trace);
   const Type_Group& st = *d.find("DMC_Status");
@@ -91,9 +91,10 @@ TEST(EmerlSteps, CurrentOverflowIsUndoneBeforeTheChargeIsIntegrated) {
 
 TEST(EmerlSteps, MotorMapKeepsTheLargestPowerPerSpeedBin) {
   Type_Data d;
-  d.set("DMC_Motor", make_group({{"Time", ramp(9, 0.1)},
-                                 {"Motor_Speed_rpm", std::vector<double>{260, 0, 240, 499, -100, 1000, kNan, 250, 1000}},
-                                 {"Motor_Power", std::vector<double>{5, 1, 3, 7, 99, kNan, 50, 2, 4}}}));
+  d.set("DMC_Motor",
+        make_group({{"Time", ramp(9, 0.1)},
+                    {"Motor_Speed_rpm", std::vector<double>{260, 0, 240, 499, -100, 1000, kNan, 250, 1000}},
+                    {"Motor_Power", std::vector<double>{5, 1, 3, 7, 99, kNan, 50, 2, 4}}}));
   Type_Meta meta;
   Process_MotorMap(d, meta);
   const Type_Group* map = d.find("DMC_MAP_Motor");
@@ -105,7 +106,8 @@ TEST(EmerlSteps, MotorMapKeepsTheLargestPowerPerSpeedBin) {
   expect_same(values(d, "DMC_MAP_Motor", "Motor_Power"), {3, 7, 4}, "maxima");
 
   Type_Data none;
-  none.set("DMC_Motor", make_group({{"Time", ramp(2, 1)}, {"Motor_Speed_rpm", std::vector<double>{-1, -2}},
+  none.set("DMC_Motor", make_group({{"Time", ramp(2, 1)},
+                                    {"Motor_Speed_rpm", std::vector<double>{-1, -2}},
                                     {"Motor_Power", std::vector<double>{1, 2}}}));
   Process_MotorMap(none, meta);
   EXPECT_FALSE(none.contains("DMC_MAP_Motor"));
@@ -119,16 +121,19 @@ TEST(BmsSteps, StatusBitsCellTracesAndClampedVoltages) {
                                   {"ID", std::vector<double>{1, 2, 1, 2, 1, 2}},
                                   {"Voltage", std::vector<double>{3.7, 6.2, 3.8, -0.1, kNan, 4.1}}}));
   // The right side has cells but no status group: it is left as it is (and only clamped).
-  d.set("BMS_R_Cell", make_group({{"Time", ramp(2, 1)}, {"ID", std::vector<double>{1, 1}},
-                                  {"Voltage", std::vector<double>{5.5, 3.0}}}));
+  d.set("BMS_R_Cell",
+        make_group(
+            {{"Time", ramp(2, 1)}, {"ID", std::vector<double>{1, 1}}, {"Voltage", std::vector<double>{5.5, 3.0}}}));
   Type_Meta meta;
   Process_BMS_Data(d, meta);
 
   const struct {
     const char* trace;
     std::vector<double> want;
-  } bits[] = {{"StatusBits_FaultState", {0, 0, 1, kNan}},   {"StatusBits_FaultOvervolt", {1, 0, 1, kNan}},
-              {"StatusBits_FaultUndervolt", {1, 0, 1, kNan}}, {"StatusBits_FaultPecError", {0, 0, 1, kNan}},
+  } bits[] = {{"StatusBits_FaultState", {0, 0, 1, kNan}},
+              {"StatusBits_FaultOvervolt", {1, 0, 1, kNan}},
+              {"StatusBits_FaultUndervolt", {1, 0, 1, kNan}},
+              {"StatusBits_FaultPecError", {0, 0, 1, kNan}},
               {"StatusBits_FaultUndervoltSoft", {0, 0, 1, kNan}}};
   for (const auto& c : bits) expect_same(values(d, "BMS_L_Status", c.trace), c.want, c.trace);
 
@@ -142,7 +147,8 @@ TEST(BmsSteps, StatusBitsCellTracesAndClampedVoltages) {
 
   // Directly on unmerged values: 6.2 is stored as 5, -0.1 as 0, invalid stays invalid.
   Type_Data raw;
-  raw.set("BMS_R_Cell", make_group({{"Time", ramp(4, 1)}, {"Voltage", std::vector<double>{6.2, -0.1, 3.3, kNan}},
+  raw.set("BMS_R_Cell", make_group({{"Time", ramp(4, 1)},
+                                    {"Voltage", std::vector<double>{6.2, -0.1, 3.3, kNan}},
                                     {"Temperature", std::vector<double>{60, -5, 20, 20}}}));
   Process_BMS_CellVoltages(raw, meta);
   expect_same(values(raw, "BMS_R_Cell", "Voltage"), {5, 0, 3.3, kNan}, "clamped");
@@ -153,12 +159,13 @@ TEST(BmsSteps, TemperaturesSplitIntoOneGroupPerSensor) {
   const struct {
     double id;
     std::optional<std::string> group;
-  } names[] = {{0, "BMS_DieTemp_L"}, {4, "BMS_NTC_L_2"}, {7, "BMS_NTC_R_2"}, {9, "BMS_Temp_9"},
+  } names[] = {{0, "BMS_DieTemp_L"}, {4, "BMS_NTC_L_2"},  {7, "BMS_NTC_R_2"},  {9, "BMS_Temp_9"},
                {-1, "BMS_Temp_-1"},  {2.5, std::nullopt}, {kNan, std::nullopt}};
   for (const auto& c : names) EXPECT_EQ(bms_temp_group_name(c.id), c.group) << c.id;
 
   Type_Data d;
-  d.set("BMS_Temp", make_group({{"Time", ramp(4, 1)}, {"ID", std::vector<double>{2, 9, 2, kNan}},
+  d.set("BMS_Temp", make_group({{"Time", ramp(4, 1)},
+                                {"ID", std::vector<double>{2, 9, 2, kNan}},
                                 {"Temperature", std::vector<double>{21, 30, 22, 99}}}));
   Type_Meta meta;
   Process_BMS_Basic(d, meta);
@@ -175,7 +182,8 @@ TEST(DevelopStep, SmoothsMotorChannelsAndStudiesTheSideSlip) {
                                  {"Motor_Speed_rpm", std::vector<double>{1, 1, 1, 90, 1, 1, 1}},
                                  {"Motor_Power", std::vector<double>(7, 2.0)},
                                  {"Phase_Current", std::vector<double>(7, 3.0)}}));
-  d.set("HV_Battery", make_group({{"Time", ramp(7, 1)}, {"Current", std::vector<double>{5, 5, 5, -300, 5, 5, 5}},
+  d.set("HV_Battery", make_group({{"Time", ramp(7, 1)},
+                                  {"Current", std::vector<double>{5, 5, 5, -300, 5, 5, 5}},
                                   {"Voltage", std::vector<double>(7, 50.0)},
                                   {"SoC_Percent", std::vector<double>{80, 80, 80, 0, 80, 80, 80}}}));
   // 100 Hz navigation group for 2 s, driving a steady left turn with a known side slip.
@@ -187,7 +195,9 @@ TEST(DevelopStep, SmoothsMotorChannelsAndStudiesTheSideSlip) {
     ax[i] = -std::tan(slip) * 5.0;  // -atan(ax / ay) = slip
     ay[i] = 5.0;
   }
-  d.set("Nav", make_group({{"Time", t}, {"a_hor_x", ax}, {"a_hor_y", ay}, {"r_z", rz}, {"p_nav_z", std::vector<double>(n, 530.0)}}));
+  d.set("Nav",
+        make_group(
+            {{"Time", t}, {"a_hor_x", ax}, {"a_hor_y", ay}, {"r_z", rz}, {"p_nav_z", std::vector<double>(n, 530.0)}}));
   d.set("Baro_Altitude_base", make_group({{"Time", ramp(3, 1)}, {"Altitude", std::vector<double>{520, 520, 520}}}));
   d.set("GPS_Dynamics", make_group({{"Time", ramp(81, 0.025)},
                                     {"Accel_Centrifugal", std::vector<double>(81, 5.0)},
@@ -226,7 +236,9 @@ TEST(DevelopStep, SmallAccelerationsGiveNoSideSlip) {
   Type_Data d;
   std::vector<double> ay(n, 5.0);
   for (std::size_t i = 0; i < 50; ++i) ay[i] = 0.5;  // below 1 m/s2: no angle
-  d.set("Nav", make_group({{"Time", ramp(n, 0.01)}, {"a_hor_x", std::vector<double>(n, -0.5)}, {"a_hor_y", ay},
+  d.set("Nav", make_group({{"Time", ramp(n, 0.01)},
+                           {"a_hor_x", std::vector<double>(n, -0.5)},
+                           {"a_hor_y", ay},
                            {"r_z", std::vector<double>(n, 0.0)}}));
   d.set("GPS_Dynamics", make_group({{"Time", ramp(41, 0.025)},
                                     {"Accel_Centrifugal", std::vector<double>(41, 0.2)},
@@ -247,12 +259,15 @@ TEST(DevelopStep, SmallAccelerationsGiveNoSideSlip) {
 
 TEST(DevelopStep, EmptySourceGroupsLeaveTheNavigationGroupAlone) {
   Type_Data d;
-  d.set("Nav", make_group({{"Time", ramp(3, 0.01)}, {"a_hor_x", std::vector<double>(3, 1.0)},
-                           {"a_hor_y", std::vector<double>(3, 5.0)}, {"r_z", std::vector<double>(3, 0.0)},
+  d.set("Nav", make_group({{"Time", ramp(3, 0.01)},
+                           {"a_hor_x", std::vector<double>(3, 1.0)},
+                           {"a_hor_y", std::vector<double>(3, 5.0)},
+                           {"r_z", std::vector<double>(3, 0.0)},
                            {"p_nav_z", std::vector<double>(3, 1.0)}}));
   const std::vector<double> none;
   d.set("Baro_Altitude_base", make_group({{"Time", none}, {"Altitude", none}}));
-  d.set("GPS_Dynamics", make_group({{"Time", none}, {"Accel_Centrifugal", none}, {"Accel_longitudinal", none}, {"Heading", none}}));
+  d.set("GPS_Dynamics",
+        make_group({{"Time", none}, {"Accel_Centrifugal", none}, {"Accel_longitudinal", none}, {"Heading", none}}));
   d.set("Nav_SideSlipAngle", make_group({{"Time", none}, {"Value", none}}));
   Type_Meta meta;
   EXPECT_NO_THROW(Process_Develop(d, meta));

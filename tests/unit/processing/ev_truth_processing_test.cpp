@@ -2,14 +2,13 @@
 // the battery current's overflow is undone, the charge drawn matches the drive, the motor map
 // and controller limit bits are built, and the battery-management channels decoded from the
 // log's CAN frames get their out-of-range cell reading clamped and its fault bit flagged.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
-
-#include <fmt/format.h>
 
 #include "convert/can_step.hpp"
 #include "convert/logfile_reader.hpp"
@@ -31,10 +30,9 @@ const std::vector<double>& trace(const data::Type_Data& d, std::string_view grou
 }
 
 std::size_t index_at(const std::vector<double>& t, double x) {
-  return static_cast<std::size_t>(std::min_element(t.begin(), t.end(), [x](double a, double b) {
-                                    return std::fabs(a - x) < std::fabs(b - x);
-                                  }) -
-                                  t.begin());
+  return static_cast<std::size_t>(
+      std::min_element(t.begin(), t.end(), [x](double a, double b) { return std::fabs(a - x) < std::fabs(b - x); }) -
+      t.begin());
 }
 
 TEST(ProcessingAgainstTruth, ElectricDriveWithBatteryManagement) {
