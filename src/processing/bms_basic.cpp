@@ -1,7 +1,7 @@
-#include <fmt/format.h>
-
 #include <cmath>
 #include <cstdint>
+
+#include <fmt/format.h>
 
 #include "data/channel_groups.hpp"
 #include "data/channel_traces.hpp"

@@ -1,12 +1,12 @@
 #include "ev_groups.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
+
+#include <fmt/format.h>
 
 #include "formats/qdl_types.hpp"
 #include "samplegen.hpp"

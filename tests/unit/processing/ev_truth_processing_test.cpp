@@ -2,13 +2,14 @@
 // the battery current's overflow is undone, the charge drawn matches the drive, the motor map
 // and controller limit bits are built, and the battery-management channels decoded from the
 // log's CAN frames get their out-of-range cell reading clamped and its fault bit flagged.
-#include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "convert/can_step.hpp"
 #include "convert/logfile_reader.hpp"
