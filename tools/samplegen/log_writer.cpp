@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <numbers>
 #include <random>
 
 #include <fmt/format.h>
 
+#include "ev_groups.hpp"
 #include "formats/qdl_encode.hpp"
 #include "formats/qdl_types.hpp"
 #include "geo/geodesy.hpp"
@@ -234,6 +236,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
   std::uint32_t sentences = 0;
   int ticks_1hz = 0;
   const double s_start = s;
+  std::optional<EvGroups> ev;
+  if (sp.ev) ev.emplace(t_total, sp.seed * 1000003ULL + static_cast<std::uint64_t>(sp.lognum));
 
   for (std::int64_t k = 0; k < n_steps; ++k) {
     const double t = static_cast<double>(k) * dt;
@@ -341,6 +345,7 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
         rs.raw(formats::logformat_encode_can_msg(tag::TAG_CAN_MSG, CAN_ID_BATTERY, b, ms), "CAN_MSGs", ms);
       }
     }
+    if (ev) ev->step(t, ms, v, a_long, [&](const QdlBytes& rec, const char* g) { rs.raw(rec, g, ms); });
     if (crossings.size() >= 2 && t <= crossings.back() && crossings.back() < t + dt) {
       const double lap = crossings.back() - crossings[crossings.size() - 2];
       out.id_var(MsgType::MSG_ID_ID_STRING, tag::TAG_STRING_LOG, ms, "StringLog", 0,
@@ -392,6 +397,7 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
                              {"corner_start_m", corner_start},
                              {"corner_end_m", corner_end},
                              {"recovered_m", recovered_at}};
+  if (ev) res.truth["ev"] = ev->truth();
   return res;
 }
 

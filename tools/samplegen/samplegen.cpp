@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "circuit.hpp"
+#include "ev_groups.hpp"
 #include "legacy_writer.hpp"
 #include "log_writer.hpp"
 #include "samplegen_dbc.hpp"
@@ -99,6 +100,7 @@ void validate(const Options& o) {
   if (!(o.minutes > 0.05 && o.minutes <= 600)) throw SamplegenError("--minutes must be more than 0.05 and at most 600");
   if (!(o.rate_imu >= 25 && o.rate_imu <= 2000)) throw SamplegenError("--rate-imu must be 25..2000 Hz");
   if (o.vehicle != "car" && o.vehicle != "motorcycle") throw SamplegenError("--vehicle must be car or motorcycle");
+  if (o.ev && o.version != 6) throw SamplegenError("--ev needs --version 6");
   if (o.laps < 0 || o.laps > 500) throw SamplegenError("--laps must be 0..500");
   if (!(o.lap_variation >= 0 && o.lap_variation <= 0.5)) throw SamplegenError("--lap-variation must be 0..0.5");
   const bool loss_given = o.loss_lap != 0 || o.loss_seconds != 0;
@@ -126,6 +128,7 @@ Options parse_args(const std::vector<std::string>& args) {
     else if (a == "--version") o.version = number<int>(a, value());
     else if (a == "--dbc-dir") o.dbc_dir = value();
     else if (a == "--laps") o.laps = number<int>(a, value());
+    else if (a == "--ev") o.ev = true;
     else if (a == "--lap-variation") o.lap_variation = number<double>(a, value());
     else if (a == "--lap-loss") {
       const std::string& v = value();
@@ -176,6 +179,7 @@ nlohmann::json generate_day(const Options& o) {
     sp.loss_lap = o.loss_lap;
     sp.loss_seconds = o.loss_seconds;
     sp.rate_imu = o.rate_imu;
+    sp.ev = o.ev;
     sp.motorcycle = moto;
     sp.seed = o.seed;
     sp.year = ymd.y;
@@ -209,7 +213,9 @@ nlohmann::json generate_day(const Options& o) {
       {"track", {{"lap_length_m", circuit.length()}, {"origin", {{"lat", base.origin_lat}, {"lon", base.origin_lon}, {"alt", base.origin_alt}}}}},
       {"logs", std::move(logs)},
   };
+  if (o.ev) truth["ev"] = true;
   write_samplegen_dbc(o.dbc_dir ? *o.dbc_dir : dbc_folder_beside(o.out));
+  if (o.ev) write_ev_dbc(o.dbc_dir ? *o.dbc_dir : dbc_folder_beside(o.out));
   write_text_atomic(o.out / "truth.json", truth.dump(4) + "\n");
   return truth;
 }

@@ -153,6 +153,7 @@ TEST(Samplegen, RejectsOptionsItCannotHonour) {
       {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "4,1"}, {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "0,1"},
       {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,0"}, {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,11"},
       {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2"}, {"--out", "/tmp/x", "--lap-loss", "1,1"},
+      {"--out", "/tmp/x", "--ev", "--version", "5"},
   };
   for (const auto& args : bad) EXPECT_THROW(sg::parse_args(args), sg::SamplegenError) << args.back();
   const auto ok = sg::parse_args({"--out", "/tmp/x", "--minutes", "60", "--rate-imu", "400", "--dbc-dir", "/tmp/dbc", "--version", "6"});
