@@ -315,24 +315,35 @@ B.run(async (context) => {
     }
     ld.map.setTrack(times, lat, lon);
     const m = ld.map.map;
+    const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
+    const stat = () => ({ ms: ld.colour.drawMs, ...ld.colour.phases, segments: ld.colour.segmentCount });
+    // Colouring, five times (the machine running the tests is shared: the median is the figure).
+    const colours = [];
     const t0 = performance.now();
-    ld.colour.setValues(v);
-    const colourMs = performance.now() - t0;
-    const first = { ms: ld.colour.drawMs, ...ld.colour.phases, segments: ld.colour.segmentCount };
-    // Zoom in and out five times each: every zoom projects and draws the track anew.
+    for (let k = 0; k < 5; k++) {
+      ld.colour.setValues(k % 2 ? v : v.map((x) => x + 1));
+      colours.push(stat());
+    }
+    const withBaseMs = (performance.now() - t0) / 5;
+    // Zoom in and out about a point of the track, five times each: every zoom projects and draws
+    // the track anew.
     const zooms = [];
     const z0 = m.getZoom();
+    const about = ld.map.pts[0];
     for (let k = 0; k < 10; k++) {
-      m.setZoom(k % 2 ? z0 : z0 + 1, { animate: false });
-      zooms.push({ ms: ld.colour.drawMs, ...ld.colour.phases, segments: ld.colour.segmentCount });
+      m.setZoomAround(about, k % 2 ? z0 : z0 + 1, { animate: false });
+      zooms.push(stat());
     }
-    const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
-    return { colourMs, first, zoomMedian: median(zooms.map((z) => z.ms)), zooms, range: ld.colour.range };
+    return {
+      colour: colours, colourMedian: median(colours.map((c) => c.ms)), withBaseMs,
+      zooms, zoomMedian: median(zooms.map((z) => z.ms)), range: ld.colour.range,
+    };
   });
-  const f1 = fig.first;
   const fmt = (z) => `${z.ms.toFixed(1)} ms (projection and merging ${z.merge.toFixed(1)} ms, strokes ${z.strokes.toFixed(1)} ms, ${z.segments} segments at zoom ${z.zoom})`;
-  console.log(`figure: colouring a 36 000-point track by speed: ${fmt(f1)}; with the faded base line redrawn: ${fig.colourMs.toFixed(1)} ms`);
+  console.log(`figure: colouring a 36 000-point track by speed, median of 5: ${fig.colourMedian.toFixed(1)} ms; last: ${fmt(fig.colour[4])}; ` +
+    `with the map's faded base line redrawn too: ${fig.withBaseMs.toFixed(1)} ms on average`);
   console.log(`figure: redraw on a map zoom, median of 10: ${fig.zoomMedian.toFixed(1)} ms; zoomed in: ${fmt(fig.zooms[0])}; back: ${fmt(fig.zooms[1])}`);
   check('figure: the 36 000-point track was coloured over its range', fig.range && fig.range[0] < 25 && fig.range[1] > 140, fig);
+  await sleep(500); // a zoom animation of the map may still run
   await shot(page, 'an_08_figure_track');
 });

@@ -15,6 +15,11 @@ const LINE_PX = 4;
 const CASING_PX = 7;
 // Track points closer than this on screen (CSS px) are drawn as one segment.
 const MERGE_PX = 2;
+// Screen cells (CSS px) of the duplicate test, and their range around the view.
+const CELL_PX = 2;
+const CELL_OFFSET = 1024;
+const CELL_RANGE = 4096;
+const VIEW_PAD = 8;
 // Bins drawn from the middle of the scale outwards: where the track overlaps itself (laps on the
 // same road, a crossing) the extremes, the slowest and fastest points, stay on top.
 const BIN_ORDER = Array.from({ length: BINS }, (_, b) => b).sort((a, b) => Math.abs(a - (BINS - 1) / 2) - Math.abs(b - (BINS - 1) / 2));
@@ -119,10 +124,25 @@ export class TrackColour {
     const pane = m.getPane(PANE) || m.createPane(PANE);
     pane.style.zIndex = 390; // over the track, under the cursor marker
     pane.style.pointerEvents = 'none';
-    this.canvas = L.DomUtil.create('canvas', 'tc-canvas', pane);
+    this.canvas = L.DomUtil.create('canvas', 'tc-canvas leaflet-zoom-animated', pane);
     this.canvasMap = m;
     m.on('moveend zoomend resize viewreset', () => this.draw());
-    m.on('zoomstart', () => { this.canvas.style.visibility = 'hidden'; });
+    // An animated zoom scales the drawing along with the map until it is drawn anew at its end.
+    m.on('zoomanim', (e) => this.followZoom(e.center, e.zoom));
+  }
+
+  // Moves and scales the canvas as the map does during a zoom animation (the drawing is of the
+  // view at drawCenter/drawZoom).
+  followZoom(center, zoom) {
+    const m = this.tm.map;
+    if (!this.canvas || !this.drawCenter || typeof m._getNewPixelOrigin !== 'function') {
+      if (this.canvas) this.canvas.style.visibility = 'hidden';
+      return;
+    }
+    const scale = m.getZoomScale(zoom, this.drawZoom);
+    const half = m.getSize().multiplyBy(0.5);
+    const offset = half.multiplyBy(-scale).add(m.project(this.drawCenter, zoom)).subtract(m._getNewPixelOrigin(center, zoom));
+    L.DomUtil.setTransform(this.canvas, offset, scale);
   }
 
   // Index range of the track points in the visible window.
@@ -158,23 +178,42 @@ export class TrackColour {
     return xy;
   }
 
-  // Segments to draw in [i0, i1]: consecutive points closer than MERGE_PX on screen are joined
-  // into one segment coloured by the mean of their values, so no more segments are drawn than
-  // the track has pixels; a missing value breaks the line. { a, b, f (scale fraction) } arrays.
-  segments(xy, i0, i1, lo, span) {
+  // Segments to draw in [i0, i1] as { a, b, bin } arrays (from track point a to b, colour bin):
+  // - consecutive points closer than MERGE_PX on screen are joined into one segment coloured by
+  //   the mean of their values, and a missing value breaks the line;
+  // - segments outside the view (box x0, y0, x1, y1 in projected pixels) are left out;
+  // - a segment whose ends fall into the same CELL_PX cells as one already drawn in the same
+  //   colour is left out (laps on the same road at the same speed draw the same pixels).
+  // So the strokes stay near the number of pixels the track covers, however many points it has.
+  segments(xy, i0, i1, lo, span, view) {
     const v = this.v;
     const n = Math.max(0, i1 - i0);
     const A = new Int32Array(n);
     const Bn = new Int32Array(n);
-    const F = new Float64Array(n);
+    const bin = new Int16Array(n);
+    const seen = new Set();
+    const [vx0, vy0, vx1, vy1] = view;
     let k = 0;
     let a = -1;
     let sum = 0;
     let cnt = 0;
+    const cell = (c, o) => Math.floor((c - o) / CELL_PX) + CELL_OFFSET;
     const emit = (from, to) => {
+      const ax = xy[2 * from];
+      const ay = xy[2 * from + 1];
+      const bx = xy[2 * to];
+      const by = xy[2 * to + 1];
+      if (Math.max(ax, bx) < vx0 || Math.min(ax, bx) > vx1 || Math.max(ay, by) < vy0 || Math.min(ay, by) > vy1) return;
+      const b = binOf(span > 0 ? (sum / cnt - lo) / span : 0.5, BINS);
+      const cells = [cell(ax, vx0), cell(ay, vy0), cell(bx, vx0), cell(by, vy0)];
+      if (cells.every((c) => c >= 0 && c < CELL_RANGE)) {
+        const key = (((cells[0] * CELL_RANGE + cells[1]) * CELL_RANGE + cells[2]) * CELL_RANGE + cells[3]) * BINS + b;
+        if (seen.has(key)) return;
+        seen.add(key);
+      }
       A[k] = from;
       Bn[k] = to;
-      F[k] = span > 0 ? (sum / cnt - lo) / span : 0.5;
+      bin[k] = b;
       k++;
     };
     const min2 = MERGE_PX * MERGE_PX;
@@ -203,7 +242,7 @@ export class TrackColour {
       sum = val;
       cnt = 1;
     }
-    return { a: A.subarray(0, k), b: Bn.subarray(0, k), f: F.subarray(0, k) };
+    return { a: A.subarray(0, k), b: Bn.subarray(0, k), bin: bin.subarray(0, k) };
   }
 
   draw() {
@@ -215,6 +254,8 @@ export class TrackColour {
     const topLeft = m.containerPointToLayerPoint([0, 0]);
     L.DomUtil.setPosition(this.canvas, topLeft);
     this.canvas.style.visibility = '';
+    this.drawCenter = m.getCenter();
+    this.drawZoom = m.getZoom();
     this.canvas.style.width = `${size.x}px`;
     this.canvas.style.height = `${size.y}px`;
     this.canvas.width = Math.round(size.x * dpr);
@@ -246,16 +287,13 @@ export class TrackColour {
     }
     const t1 = performance.now();
     const xy = this.projected();
-    const seg = this.segments(xy, i0, i1, lo, hi - lo);
+    const seg = this.segments(xy, i0, i1, lo, hi - lo, [ox - VIEW_PAD, oy - VIEW_PAD, ox + size.x + VIEW_PAD, oy + size.y + VIEW_PAD]);
     const t2 = performance.now();
     const nSeg = seg.a.length;
     // Counting sort of the segments by colour bin: one stroke per bin.
-    const bin = new Int16Array(nSeg);
+    const { bin } = seg;
     const start = new Int32Array(BINS + 1);
-    for (let s = 0; s < nSeg; s++) {
-      bin[s] = binOf(seg.f[s], BINS);
-      start[bin[s] + 1]++;
-    }
+    for (let s = 0; s < nSeg; s++) start[bin[s] + 1]++;
     for (let b = 1; b <= BINS; b++) start[b] += start[b - 1];
     const order = new Int32Array(nSeg);
     const at = start.slice();
