@@ -101,7 +101,10 @@ export function createLogdataView(ctx) {
   };
   const map = new TrackMap({ onPick: (t) => view.setCursor(t, 'map') });
   const stats = h('table.stats-table');
-  const tableBtn = h('button.link-btn.stats-table-btn', { type: 'button', onclick: () => showWindowTable({ traces: stack.traceData(), window: view.shown() }) }, 'Show as table');
+  const tableBtn = h('button.link-btn.stats-table-btn', {
+    type: 'button',
+    onclick: () => showWindowTable({ traces: stack.traceData(), window: view.shown(), values: (g, ts, times) => analysis.values(g, ts, times) }),
+  }, 'Show as table');
   const statsBox = h('section.stats-box', { 'aria-label': 'Statistics of the visible window' },
     h('div.stats-head', h('h2.stats-title', 'Statistics · visible window'), tableBtn), stats);
   // Analysis: the track coloured by a channel, cursors A/B, the XY plot.

@@ -256,12 +256,18 @@ export class TrackColour {
     this.canvas.style.visibility = '';
     this.drawCenter = m.getCenter();
     this.drawZoom = m.getZoom();
-    this.canvas.style.width = `${size.x}px`;
-    this.canvas.style.height = `${size.y}px`;
-    this.canvas.width = Math.round(size.x * dpr);
-    this.canvas.height = Math.round(size.y * dpr);
+    const cw = Math.round(size.x * dpr);
+    const ch = Math.round(size.y * dpr);
+    // A new size reallocates the canvas; the same size is only cleared.
+    if (this.canvas.width !== cw || this.canvas.height !== ch) {
+      this.canvas.style.width = `${size.x}px`;
+      this.canvas.style.height = `${size.y}px`;
+      this.canvas.width = cw;
+      this.canvas.height = ch;
+    }
     const ctx = this.canvas.getContext('2d');
-    ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, cw, ch);
     // Absolute pixel coordinates of the zoom to canvas pixels.
     const origin = m.getPixelOrigin();
     const ox = origin.x + topLeft.x;
@@ -335,7 +341,11 @@ export class TrackColour {
 
   renderLegend() {
     const d = this.unit.digits;
-    const fmt = (x) => (Number.isFinite(x) ? nf(d).format(x) : NONE);
+    if (!this.nf || this.nfDigits !== d) {
+      this.nf = nf(d);
+      this.nfDigits = d;
+    }
+    const fmt = (x) => (Number.isFinite(x) ? this.nf.format(x) : NONE);
     const unit = this.unit.unit ? ` ${this.unit.unit}` : '';
     this.legend.hidden = !this.channel || !this.v;
     this.nameEl.textContent = this.channel ? `${this.channel.trace}${unit}` : '';

@@ -1,36 +1,38 @@
 // "Show as table": the charted traces of the visible window as a table, for screen readers and
-// for copying (canvas charts give neither). Rows are the times of the points the charts hold,
-// joined over all traces ("—" where a trace has no point at that time); when a chart's data is
-// reduced to its width the caption says so. "Copy" puts the table on the clipboard as
-// tab-separated text.
+// for copying (canvas charts give neither). The rows are the times of the points the first
+// charted trace holds in the window (its own samples; at most the chart's width in rows); the
+// values of every trace at those times come from the logdata service (linear between samples), so
+// the table has no holes. "Copy" puts it on the clipboard as tab-separated text.
 import { h } from './dom.js';
 import { customDialog } from './dialog.js';
 import { NONE } from '../state/format.js';
 
 const nf = (d) => new Intl.NumberFormat(undefined, { minimumFractionDigits: d, maximumFractionDigits: d, signDisplay: 'negative', useGrouping: false });
 
-// { columns: [{ trace, group, unit }], times: [], cells: [[value|null per column]] } of the
-// traces' points in [t0, t1].
-export function windowTable(traces, t0, t1) {
-  const rows = new Map();
-  traces.forEach((d, c) => {
-    for (let i = 0; i < d.x.length; i++) {
-      const t = d.x[i];
-      if (!(t >= t0 && t <= t1)) continue;
-      let row = rows.get(t);
-      if (!row) {
-        row = new Array(traces.length).fill(null);
-        rows.set(t, row);
-      }
-      row[c] = Number.isFinite(d.y[i]) ? d.y[i] : null;
-    }
-  });
-  const times = [...rows.keys()].sort((a, b) => a - b);
-  return {
-    columns: traces.map((d) => ({ group: d.group, trace: d.trace, unit: d.unit })),
-    times,
-    cells: times.map((t) => rows.get(t)),
-  };
+// { columns: [{ group, trace, unit }], times: [], cells: [[display value|null per column]] }:
+// traces [{ group, trace, unit, x }] (x: the times the chart holds), values(group, traces, times)
+// resolves with one array per trace.
+export async function windowTable(traces, t0, t1, values) {
+  const base = traces.find((d) => d.x && d.x.length) || null;
+  const times = base ? Array.from(base.x).filter((t) => t >= t0 && t <= t1) : [];
+  const columns = traces.map((d) => ({ group: d.group, trace: d.trace, unit: d.unit }));
+  const cols = new Array(traces.length).fill(null);
+  if (times.length) {
+    const groups = new Map();
+    traces.forEach((d, c) => {
+      if (!groups.has(d.group)) groups.set(d.group, []);
+      groups.get(d.group).push(c);
+    });
+    await Promise.all([...groups].map(async ([g, idx]) => {
+      const ys = await values(g, idx.map((c) => traces[c].trace), times);
+      idx.forEach((c, k) => { cols[c] = ys[k] || null; });
+    }));
+  }
+  const cells = times.map((_, r) => traces.map((d, c) => {
+    const v = cols[c] ? cols[c][r] : NaN;
+    return Number.isFinite(v) ? v * d.unit.scale : null;
+  }));
+  return { columns, times, cells, base: base ? base.trace : null };
 }
 
 // Tab-separated text of the table with a header line (time in s, then each trace with its unit).
@@ -40,19 +42,25 @@ export function tableText(table) {
   return [head.join('\t'), ...lines].join('\n');
 }
 
-// Opens the table of the visible window in a dialog.
-export function showWindowTable({ traces, window: w }) {
-  if (!w) return Promise.resolve(null);
-  const table = windowTable(traces, w[0], w[1]);
-  const reduced = traces.some((d) => d.reduced);
+// Opens the table of the visible window in a dialog; values(group, traces, times) as above.
+export async function showWindowTable({ traces, window: w, values }) {
+  if (!w) return null;
+  let table;
+  try {
+    table = await windowTable(traces, w[0], w[1], values);
+  } catch (e) {
+    table = { columns: [], times: [], cells: [], error: e.message };
+  }
   const ft = nf(3);
   const fmts = table.columns.map((c) => nf(c.unit.digits));
   return customDialog({
     title: 'Visible window as a table',
     wide: true,
     build: (body, finish) => {
-      const caption = h('caption.wt-caption',
-        `${table.times.length} rows from ${ft.format(w[0])} s to ${ft.format(w[1])} s${reduced ? ' – the points drawn in the charts (reduced to their width)' : ''}`);
+      const what = table.error ? `No table: ${table.error}`
+        : table.times.length ? `${table.times.length} rows from ${ft.format(w[0])} s to ${ft.format(w[1])} s at the times of the points drawn for ${table.base}`
+          : 'No points in the visible window';
+      const caption = h('caption.wt-caption', what);
       const grid = h('table.stats-table.wt-table', caption,
         h('thead', h('tr', h('th', { scope: 'col' }, 'Time s'),
           table.columns.map((c) => h('th', { scope: 'col' }, `${c.trace}${c.unit.unit ? ` ${c.unit.unit}` : ''}`)))),
@@ -61,6 +69,7 @@ export function showWindowTable({ traces, window: w }) {
       const note = h('p.field-msg', { 'aria-live': 'polite' });
       const copy = h('button.btn', {
         type: 'button',
+        disabled: !table.times.length,
         onclick: async () => {
           try {
             await navigator.clipboard.writeText(tableText(table));

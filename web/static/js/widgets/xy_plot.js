@@ -44,7 +44,8 @@ export class XYPlot {
     this.data = null; // last answer, values in display units
     this.cursorXY = null; // [x, y] display values at the cursor
     this.gen = 0;
-    this.cursorGen = 0;
+    this.cursorBusy = false;
+    this.cursorPending = false;
     this.timer = null;
     this.selX = h('select.input.xy-select', { 'aria-label': 'XY plot: x trace' });
     this.selY = h('select.input.xy-select', { 'aria-label': 'XY plot: y trace' });
@@ -126,25 +127,44 @@ export class XYPlot {
     this.draw();
   }
 
-  // The cursor's position: the traces' values at the cursor time (the latest request wins).
+  // The cursor's position: the traces' values at the cursor time. One request at a time: a cursor
+  // that moves meanwhile (hover) is asked for once the answer is in, so the requests never pile up.
   async cursorChanged() {
+    if (this.cursorBusy) {
+      this.cursorPending = true;
+      return;
+    }
     const t = this.view.cursor;
-    const gen = ++this.cursorGen;
     if (t === null || !this.x || !this.y || !this.el.open) {
       this.cursorXY = null;
+      this.cursorT = null;
       this.draw();
       return;
     }
+    const x = this.x;
+    const y = this.y;
+    this.cursorBusy = true;
+    let xyAt = null;
     try {
-      const [vx, vy] = await Promise.all([this.x, this.y].map((tr) => this.source.values(tr.group, [tr.trace], [t]).then((v) => v[0]?.[0])));
-      if (gen !== this.cursorGen) return;
-      this.cursorXY = Number.isFinite(vx) && Number.isFinite(vy) ? [vx * display(this.x.trace).scale, vy * display(this.y.trace).scale] : null;
-      this.cursorT = t;
+      let vx;
+      let vy;
+      if (x.group === y.group) [vx, vy] = (await this.source.values(x.group, [x.trace, y.trace], [t])).map((v) => v[0]);
+      else [vx, vy] = await Promise.all([x, y].map((tr) => this.source.values(tr.group, [tr.trace], [t]).then((v) => v[0]?.[0])));
+      if (Number.isFinite(vx) && Number.isFinite(vy)) xyAt = [vx * display(x.trace).scale, vy * display(y.trace).scale];
     } catch {
-      if (gen !== this.cursorGen) return;
-      this.cursorXY = null;
+      xyAt = null;
+    } finally {
+      this.cursorBusy = false;
     }
-    this.draw();
+    if (x === this.x && y === this.y) {
+      this.cursorXY = xyAt;
+      this.cursorT = t;
+      this.draw();
+    }
+    if (this.cursorPending || t !== this.view.cursor) {
+      this.cursorPending = false;
+      this.cursorChanged();
+    }
   }
 
   // Value range of the plot: the points and the cursor, padded by 5 %.
