@@ -75,6 +75,21 @@ B.run(async (context) => {
   check('A/B: both cursors drawn on every chart', abTruth.marks === 4, abTruth.marks);
   await shot(page, 'ab_01_cursors');
 
+  // A double-click (whole log) after a zoom leaves the pins where they were.
+  await page.evaluate(() => {
+    const v = window.morvane.logdata.view;
+    const [t0, t1] = v.extent;
+    v.setWindow([t0 + (t1 - t0) * 0.1, t0 + (t1 - t0) * 0.9]);
+  });
+  await settled(page);
+  await page.mouse.dblclick(box.x + box.w * 0.8, box.y + box.h / 2);
+  const afterDbl = await until(page, () => {
+    const v = window.morvane.logdata.view;
+    return v.window === null ? { a: v.pinA, b: v.pinB } : null;
+  });
+  check('double-click shows the whole log and keeps the pins', afterDbl && afterDbl.a === ab.a && afterDbl.b === ab.b, { afterDbl, ab });
+  await settled(page);
+
   // Keyboard: arrows move the cursor on a focused chart, "a" pins A there; Esc clears both.
   await page.focus('.chart[data-chart] .chart-plot');
   await page.keyboard.press('ArrowRight');

@@ -39,9 +39,16 @@ export class CursorPair {
       const over = ev.target.closest('.u-over');
       if (!over || !down || Math.hypot(ev.clientX - down[0], ev.clientY - down[1]) > CLICK_PX) return;
       const p = this.panelOf(over);
-      if (!p) return;
+      if (!p || ev.detail > 1) return;
+      // A double-click shows the whole log: the pin its first click set is taken back then.
+      this.beforeClick = [this.view.pinA, this.view.pinB];
       const t = p.u.posToVal(ev.clientX - over.getBoundingClientRect().left, 'x');
       this.pin(ev.shiftKey ? 'b' : 'a', t);
+    });
+    el.addEventListener('dblclick', (ev) => {
+      if (!ev.target.closest('.u-over') || !this.beforeClick) return;
+      this.view.setPins(...this.beforeClick);
+      this.beforeClick = null;
     });
     el.addEventListener('keydown', (ev) => {
       if (ev.ctrlKey || ev.metaKey || ev.altKey || !ev.target.closest('.chart-plot')) return;
