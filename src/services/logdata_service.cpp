@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -22,6 +23,8 @@
 #include "store/datafile.hpp"
 #include "store/desktop_open.hpp"
 #include "store/logfile_layout.hpp"
+#include "store/window_stats.hpp"
+#include "store/xy_reduce.hpp"
 
 namespace mv {
 
@@ -108,6 +111,7 @@ void ThreadModule_Logdata::onTopicCMDIn(const std::string& cmd, const Value& dat
     else if (cmd == "rqst_data_plot") cmd_data_plot(rq);
     else if (cmd == "rqst_values") cmd_values(rq);
     else if (cmd == "rqst_stats") cmd_stats(rq);
+    else if (cmd == "rqst_xy_plot") cmd_xy_plot(rq);
     else if (cmd == "open_diadem") cmd_open_diadem();
     else if (cmd == "modify_data") cmd_modify(rq);
   } catch (const BadParam& e) {
@@ -301,8 +305,15 @@ void ThreadModule_Logdata::cmd_values(const Request& rq) {
 void ThreadModule_Logdata::cmd_stats(const Request& rq) {
   const std::optional<std::string> group = opt_text(rq.data, "group");
   const std::optional<std::string> trace = opt_text(rq.data, "trace");
+  // A time window (ours) narrows trace statistics to the samples whose time lies in it.
+  const std::optional<double> t_start = opt_number(rq.data, "t_start");
+  const std::optional<double> t_end = opt_number(rq.data, "t_end");
   Dict stats;
-  if (group && trace) stats = LogData.getTraceStats(*group, *trace);
+  if (group && trace && (t_start || t_end)) {
+    stats = store::trace_window_stats(*LogData.getData(), *group, *trace,
+                                      t_start.value_or(-std::numeric_limits<double>::infinity()),
+                                      t_end.value_or(std::numeric_limits<double>::infinity()));
+  } else if (group && trace) stats = LogData.getTraceStats(*group, *trace);
   else if (group) stats = LogData.getGroupStats(*group);
   else if (!trace) stats = LogData.getDataStats();
   Dict content{{"group", text_or_null(group)}, {"trace", text_or_null(trace)}};
@@ -313,6 +324,32 @@ void ThreadModule_Logdata::cmd_stats(const Request& rq) {
   for (const auto& [k, v] : stats) content.set(k, v);
   answer(rq, "ok", Value(std::move(content)));
   publish(Dict{{"stats", Value(std::move(stats))}}, rq.client_id);
+}
+
+void ThreadModule_Logdata::cmd_xy_plot(const Request& rq) {
+  store::XYRequest p;
+  p.group = req_text(rq.data, "group");
+  p.x_trace = req_text(rq.data, "trace_x");
+  p.y_trace = req_text(rq.data, "trace_y");
+  p.y_group = opt_text(rq.data, "group_y").value_or(std::string{});
+  p.t_start = opt_number(rq.data, "t_start");
+  p.t_end = opt_number(rq.data, "t_end");
+  if (auto c = opt_count(rq.data, "grid_x")) p.cols = static_cast<std::size_t>(std::min<std::int64_t>(*c, store::XY_GRID_MAX));
+  if (auto c = opt_count(rq.data, "grid_y")) p.rows = static_cast<std::size_t>(std::min<std::int64_t>(*c, store::XY_GRID_MAX));
+  const std::optional<store::XYReduced> xy = xy_plot_data(*LogData.getData(), p);
+  Dict content{{"group", p.group},
+               {"group_y", p.y_group.empty() ? p.group : p.y_group},
+               {"trace_x", p.x_trace},
+               {"trace_y", p.y_trace}};
+  if (!xy) {
+    content.set("msg", "Group or Trace not found");
+    answer(rq, "error", Value(std::move(content)));
+    return;
+  }
+  content.set("len", static_cast<std::int64_t>(xy->len));
+  content.set("range", Dict{{"x_min", xy->x_min}, {"x_max", xy->x_max}, {"y_min", xy->y_min}, {"y_max", xy->y_max}});
+  content.set("data", Dict{{"values_x", f64_array(xy->x)}, {"values_y", f64_array(xy->y)}, {"counts", f64_array(xy->count)}});
+  answer(rq, "ok", Value(std::move(content)));
 }
 
 void ThreadModule_Logdata::cmd_open_diadem() {

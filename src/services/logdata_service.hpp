@@ -47,6 +47,7 @@ class ThreadModule_Logdata : public ThreadModule_Base {
   void cmd_data_plot(const Request& rq);
   void cmd_values(const Request& rq);
   void cmd_stats(const Request& rq);
+  void cmd_xy_plot(const Request& rq);
   void cmd_open_diadem();
   void cmd_modify(const Request& rq);
 

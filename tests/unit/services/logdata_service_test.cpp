@@ -85,5 +85,39 @@ TEST_F(LogdataService, StateOnlyInDebugModeAndEditingSwitchedOff) {
   EXPECT_TRUE(results(3).empty());
 }
 
+// Statistics of a window and the XY plot: the service's answers for the browser's A/B cursors
+// and its g-g diagram.
+TEST_F(LogdataService, WindowStatisticsAndXYPlot) {
+  start("A", "logdata_4");
+  const Dict data{{"G", Dict{{"Time", List{0, 1, 2, 3}}, {"v", List{5, 1, 3, 7}}, {"w", List{0, 0, 1, 1}}}}};
+  send("load_data_direct", 1, {{"data", data}}, "A");
+  ASSERT_EQ(results(1).size(), 1u);
+  send("rqst_stats", 2, {{"group", "G"}, {"trace", "v"}, {"t_start", 0.5}, {"t_end", 2}}, "A");
+  auto answers = results(2);
+  ASSERT_GE(answers.size(), 1u);
+  const Value& stats = answers[0]["logdata"]["result"]["content"];
+  EXPECT_EQ(stats["min"], Value(1.0));
+  EXPECT_EQ(stats["max"], Value(3.0));
+  EXPECT_EQ(stats["avg"], Value(2.0));
+  EXPECT_EQ(stats["len"], Value(2));
+
+  send("rqst_xy_plot", 3, {{"group", "G"}, {"trace_x", "w"}, {"trace_y", "v"}, {"grid_x", 2}, {"grid_y", 1}}, "A");
+  answers = results(3);
+  ASSERT_EQ(answers.size(), 1u);
+  const Value& xy = answers[0]["logdata"]["result"]["content"];
+  EXPECT_EQ(answers[0]["logdata"]["result"]["result"], Value("ok"));
+  EXPECT_EQ(xy["len"], Value(4));
+  EXPECT_EQ(xy["data"]["values_x"].as_array().to_doubles(), (std::vector<double>{0, 1}));
+  EXPECT_EQ(xy["data"]["values_y"].as_array().to_doubles(), (std::vector<double>{3, 5}));
+  EXPECT_EQ(xy["data"]["counts"].as_array().to_doubles(), (std::vector<double>{2, 2}));
+  EXPECT_EQ(xy["range"]["y_max"], Value(7.0));
+
+  send("rqst_xy_plot", 4, {{"group", "G"}, {"trace_x", "w"}, {"trace_y", "nope"}}, "A");
+  answers = results(4);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0]["logdata"]["result"]["result"], Value("error"));
+  EXPECT_EQ(answers[0]["logdata"]["result"]["content"]["msg"], Value("Group or Trace not found"));
+}
+
 }  // namespace
 }  // namespace mv

@@ -17,6 +17,8 @@ export class LogdataView extends Observable {
     this.cursor = null; // seconds, or null
     this.cursorSource = null; // who set the cursor last ('chart', 'map', …)
     this.lap = null; // lap number selected in the laps bar
+    this.pinA = null; // pinned cursors A and B (seconds), see setPins
+    this.pinB = null;
     this._nextChart = 1;
   }
 
@@ -110,6 +112,16 @@ export class LogdataView extends Observable {
     this.cursor = v;
     this.cursorSource = source;
     this.changed('cursor');
+  }
+
+  // The pinned cursors A and B (seconds or null) of the measurement between two times.
+  setPins(a, b) {
+    const pa = Number.isFinite(a) ? a : null;
+    const pb = Number.isFinite(b) ? b : null;
+    if (pa === this.pinA && pb === this.pinB) return;
+    this.pinA = pa;
+    this.pinB = pb;
+    this.changed('pins');
   }
 
   setLap(lap) {

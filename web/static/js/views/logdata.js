@@ -11,6 +11,11 @@ import { ChannelTree } from '../widgets/channel_tree.js';
 import { ChartStack } from '../widgets/chart_stack.js';
 import { TrackMap } from '../widgets/track_map.js';
 import { progressBar } from '../widgets/progress.js';
+import { AnalysisSource } from '../net/analysis_source.js';
+import { TrackColour } from '../widgets/track_colour.js';
+import { CursorPair } from '../widgets/cursor_pair.js';
+import { showWindowTable } from '../widgets/window_table.js';
+import { XYPlot } from '../widgets/xy_plot.js';
 
 const TRACK_POINTS = 4000;
 const LAT_LON = [['Lat', 'Lon'], ['Posi_lat', 'Posi_lon'], ['Posi_lat_geo', 'Posi_lon_geo']];
@@ -89,16 +94,30 @@ export function createLogdataView(ctx) {
 
   // --- body: channels | charts | map and statistics ------------------------------------------
   const tree = new ChannelTree({ onAdd: (tr) => view.addTrace(tr, null) });
-  const stack = new ChartStack({ view, source, onData: () => renderStats() });
+  const stack = new ChartStack({ view, source, onData: () => { renderStats(); pair.drawMarks(); } });
   stack.lapWindow = () => {
     const l = laps.find((x) => x.lap === view.lap);
     return l ? [l.t_start, l.t_end] : null;
   };
   const map = new TrackMap({ onPick: (t) => view.setCursor(t, 'map') });
   const stats = h('table.stats-table');
+  const tableBtn = h('button.link-btn.stats-table-btn', {
+    type: 'button',
+    onclick: () => showWindowTable({ traces: stack.traceData(), window: view.shown(), values: (g, ts, times) => analysis.values(g, ts, times) }),
+  }, 'Show as table');
   const statsBox = h('section.stats-box', { 'aria-label': 'Statistics of the visible window' },
-    h('h2.stats-title', 'Statistics · visible window'), stats);
-  const right = h('div.ld-right', map.el, statsBox);
+    h('div.stats-head', h('h2.stats-title', 'Statistics · visible window'), tableBtn), stats);
+  // Analysis: the track coloured by a channel, cursors A/B, the XY plot.
+  const analysis = new AnalysisSource(bridge);
+  const colour = new TrackColour({
+    trackMap: map, shown: () => view.shown(),
+    values: (ch, times) => analysis.values(ch.group, [ch.trace], times, { nearest: true }).then((v) => v[0]),
+  });
+  map.el.appendChild(colour.el);
+  const pair = new CursorPair({ view, stack, source: analysis });
+  const xy = new XYPlot({ view, source: analysis });
+  stack.el.appendChild(xy.el);
+  const right = h('div.ld-right', map.el, statsBox, pair.el);
   const body = h('div.ld-body', tree.el, stack.el, right);
   const empty = h('section.empty-card',
     h('h2', 'No log open'), h('p', 'Open a log from Logfiles ("Open in Logdata") to chart its channels, laps and track.'),
@@ -222,6 +241,8 @@ export function createLogdataView(ctx) {
       bar.el.hidden = true;
       structure = s;
       tree.setStructure(structure);
+      colour.setStructure(structure);
+      xy.setStructure(structure);
       view.keepTraces(structure);
       const track = findTrack(structure);
       const timed = track ? track.group : Object.keys(structure).find((g) => structure[g].includes('Time'));
@@ -242,6 +263,7 @@ export function createLogdataView(ctx) {
       if (trackData && trackData.ys.length === 2) map.setTrack(trackData.x, trackData.ys[0], trackData.ys[1]);
       else map.setTrack(new Float64Array(0), [], []);
       map.setCursor(view.cursor);
+      colour.trackChanged();
     } catch (e) {
       if (gen !== loadGen) return;
       bar.el.hidden = true;
@@ -296,6 +318,18 @@ export function createLogdataView(ctx) {
     }
     if (all || tags.has('log') || tags.has('charts') || tags.has('window')) writeAddress();
   });
+  // Analysis widgets follow the window, the cursor, the pins and the charted traces.
+  view.subscribe((tags) => {
+    const all = tags.has('all');
+    if (all || tags.has('log')) view.setPins(null, null);
+    if (all || tags.has('window') || tags.has('extent')) {
+      colour.draw();
+      xy.schedule();
+      pair.drawMarks();
+    }
+    if (all || tags.has('pins') || tags.has('charts')) pair.update();
+    if (all || tags.has('cursor')) xy.cursorChanged();
+  });
   model.subscribe((t) => { if (t.has('list')) renderPicker(); });
   // A new connection has a new, empty logdata service: load the log into it again.
   bridge.onStatus((st) => { if (st === 'connected') loadLog(); });
@@ -303,7 +337,7 @@ export function createLogdataView(ctx) {
   prefs.subscribe(() => {
     if (!view.log) return;
     stack.refreshAll();
-    requestAnimationFrame(() => map.restyle());
+    requestAnimationFrame(() => { map.restyle(); colour.trackChanged(); xy.query(); pair.update(); });
   });
 
   // The address may hold a view to restore (a reload or a bookmark); charts are made once the
@@ -322,8 +356,9 @@ export function createLogdataView(ctx) {
     key: (ev) => {
       if (ev.key === '0' && view.log) { ev.preventDefault(); stack.wholeWindow(); }
       if (ev.key === 'Escape' && view.cursor !== null) view.setCursor(null, 'key');
+      if (ev.key === 'Escape') view.setPins(null, null);
     },
     // For the browser test and the figures script.
-    probe: { view, source, stack, map },
+    probe: { view, source, stack, map, analysis, colour, pair, xy },
   };
 }

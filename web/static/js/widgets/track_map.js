@@ -8,6 +8,7 @@ import { h } from './dom.js';
 const EARTH_R = 6371008.8;
 const DEG = Math.PI / 180;
 const CLICK_PX = 25;
+const cssVar = (name) => getComputedStyle(document.documentElement).getPropertyValue(name).trim();
 
 // 1, 2 or 5 times a power of ten, near v.
 function niceStep(v) {
@@ -26,6 +27,7 @@ export class TrackMap {
     this.t = null; // times of the track points
     this.pts = null; // [[y, x], …] metres
     this.map = null;
+    this.muted = false; // the track is coloured by a channel on another layer
   }
 
   ensureMap() {
@@ -110,12 +112,13 @@ export class TrackMap {
     if (!this.pts) return;
     this.lap = lap;
     this.trackLayer.clearLayers();
-    const color = document.documentElement.dataset.theme === 'dark' ? '#56B4E9' : '#0072B2';
-    L.polyline(this.pts, { color, weight: lap ? 2 : 3, opacity: lap ? 0.35 : 0.9, interactive: false }).addTo(this.trackLayer);
+    // Muted: a channel colours the track on its own layer; this line only shows where it runs.
+    const color = this.muted ? (cssVar('--muted') || '#888888') : document.documentElement.dataset.theme === 'dark' ? '#56B4E9' : '#0072B2';
+    L.polyline(this.pts, { color, weight: lap ? 2 : 3, opacity: lap || this.muted ? 0.35 : 0.9, interactive: false }).addTo(this.trackLayer);
     if (lap) {
       const [i0, i1] = [this.index(lap[0]), this.index(lap[1])];
       const part = this.pts.slice(i0, i1 + 1);
-      if (part.length > 1) L.polyline(part, { color, weight: 4, opacity: 1, interactive: false }).addTo(this.trackLayer);
+      if (part.length > 1 && !this.muted) L.polyline(part, { color, weight: 4, opacity: 1, interactive: false }).addTo(this.trackLayer);
       this.fit();
     }
   }
