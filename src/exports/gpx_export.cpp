@@ -88,15 +88,16 @@ std::vector<double> gps_utc_seconds(const Type_Group& tg, const Type_Group& dg, 
   const auto month = dg.find(data::TRACE_MONTH)->doubles(smo);
   const auto year = dg.find(data::TRACE_YEAR)->doubles(sy);
   const auto dt = dg.find(data::TRACE_TIME)->doubles(sdt);
-  const std::vector<std::int64_t> date_at =
-      geo::interp_nearest_indices(dt.first(std::min({dt.size(), day.size(), month.size(), year.size()})), t);
+  // The date sample nearest to each time sample, found while walking (no index array).
+  geo::NearestIndexWalk date_at(dt.first(std::min({dt.size(), day.size(), month.size(), year.size()})));
   std::size_t n = std::min({t.size(), hour.size(), minute.size(), second.size()});
   if (ms_trace) n = std::min(n, ms.size());
   std::vector<double> utc(t.size(), kNaN);
   CivilDays civil;
   for (std::size_t i = 0; i < n; ++i) {
-    if (date_at[i] < 0 || !std::isfinite(t[i])) continue;
-    const auto j = static_cast<std::size_t>(date_at[i]);
+    const std::int64_t date_index = date_at(t[i]);
+    if (date_index < 0 || !std::isfinite(t[i])) continue;
+    const auto j = static_cast<std::size_t>(date_index);
     const double h = hour[i], m = minute[i];
     double sec = second[i];
     if (ms_trace) sec = ms[i] >= 0 && ms[i] < 1000 ? sec + ms[i] * 1e-3 : kNaN;
@@ -265,10 +266,12 @@ std::vector<GpxPoint> gpx_get_dictlist_from_data(const Type_Data& Data) {
 
 std::string gpx_create_fromDictList(std::span<const GpxPoint> points, const std::string& filename) {
   std::vector<GpxPoint> valid;
-  valid.reserve(points.size());
-  for (const GpxPoint& p : points)
-    if (valid_position(p.lat, p.lon)) valid.push_back(p);
-  std::string doc = formats::gpx_write_file(filename, valid);
+  const bool all_valid =
+      std::all_of(points.begin(), points.end(), [](const GpxPoint& p) { return valid_position(p.lat, p.lon); });
+  if (!all_valid)
+    for (const GpxPoint& p : points)
+      if (valid_position(p.lat, p.lon)) valid.push_back(p);
+  std::string doc = formats::gpx_write_file(filename, all_valid ? points : std::span<const GpxPoint>(valid));
   // The console line, written as it is (the document is large: no copy).
   std::fputs("Created GPX: ", stdout);
   std::fwrite(doc.data(), 1, doc.size(), stdout);

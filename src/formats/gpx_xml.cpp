@@ -333,7 +333,8 @@ std::optional<std::int64_t> gpx_parse_time(std::string_view text) {
 
 std::string gpx_write_string(std::span<const GpxPoint> points) {
   std::string out;
-  out.reserve(400 + points.size() * 130);
+  // A point takes up to about 140 bytes with a short elevation; one reservation holds the file.
+  out.reserve(400 + points.size() * 150);
   out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"Morvane LogData\" xmlns=\"http://www.topografix.com/GPX/1/1\" "

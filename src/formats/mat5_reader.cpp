@@ -85,7 +85,8 @@ class FileSource final : public Source {
   }
 
  private:
-  static constexpr std::size_t WINDOW = 64 * 1024;
+  // Large enough for a variable's headers, small enough that stepping over a variable copies little.
+  static constexpr std::size_t WINDOW = 4 * 1024;
   int fd_;
   std::vector<std::uint8_t> window_;
   std::uint64_t window_off_ = 0;
@@ -189,17 +190,30 @@ void prefault(void* p, std::size_t bytes) {
 #endif
 }
 
-// The first row of a stored rows x cols matrix of T (column-major) as a trace array, read from
-// the image straight into the array.
+// The first row of a stored rows x cols matrix of T (column-major) as a trace array. A row is
+// read in chunks through a small buffer that stays in cache and appended to the reserved
+// array, so the array's memory is written once (resizing first would zero it all, a second
+// pass over fresh pages).
 template <typename T>
 bool first_row(Source& src, const Element& real, const MatrixHead& h, std::vector<T>& out) {
   if (h.numel > real.size / sizeof(T)) return false;  // the data must hold every element
   out.reserve(h.cols);
   prefault(out.data(), h.cols * sizeof(T));
-  out.resize(h.cols);
-  if (h.rows == 1) return src.read(real.off, out.data(), h.cols * sizeof(T));
-  for (std::uint64_t c = 0; c < h.cols; ++c)
-    if (!src.read(real.off + c * h.rows * sizeof(T), &out[c], sizeof(T))) return false;
+  if (h.rows == 1) {
+    constexpr std::size_t CHUNK = 16 * 1024 / sizeof(T);
+    T chunk[CHUNK];
+    for (std::uint64_t c = 0; c < h.cols; c += CHUNK) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, h.cols - c));
+      if (!src.read(real.off + c * sizeof(T), chunk, n * sizeof(T))) return false;
+      out.insert(out.end(), chunk, chunk + n);
+    }
+    return true;
+  }
+  for (std::uint64_t c = 0; c < h.cols; ++c) {
+    T v;
+    if (!src.read(real.off + c * h.rows * sizeof(T), &v, sizeof(T))) return false;
+    out.push_back(v);
+  }
   return true;
 }
 

@@ -1,7 +1,7 @@
 // Direct reader for the common case of data-set files: uncompressed little-endian Level 5
 // files whose variables are 1x1 structures of double, single, int64 and logical rows (what
-// mat5_writer produces). Headers are read with small positioned reads and numeric rows are read
-// straight into the trace arrays; the file is never mapped, so a file that shrinks or fails
+// mat5_writer produces). Headers are read with small positioned reads and numeric rows in cached
+// chunks appended to the trace arrays; the file is never mapped, so a file that shrinks or fails
 // while it is read makes the reader decline rather than fault. Anything else (compressed elements, text, other classes or shapes,
 // anything inconsistent) makes it decline, and the file is read through libmatio instead, so
 // both paths give the same data set.

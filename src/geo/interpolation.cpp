@@ -63,25 +63,24 @@ std::vector<double> interp_linear(std::span<const double> x, std::span<const dou
   return out;
 }
 
+std::int64_t NearestIndexWalk::operator()(double t) {
+  const std::size_t n = x_.size();
+  if (n == 0) return -1;
+  const double* xp = x_.data();
+  if (t < xp[0]) return 0;
+  if (t >= xp[n - 1]) return static_cast<std::int64_t>(n - 1);
+  if (std::isnan(t)) return -1;
+  j_ = advance_bracket(xp, 0, n, j_, t);
+  double f = static_cast<double>(j_);
+  if (xp[j_] != t) f = (1.0 / (xp[j_ + 1] - xp[j_])) * (t - xp[j_]) + static_cast<double>(j_);
+  return static_cast<std::int64_t>(std::nearbyint(f));  // ties to even
+}
+
 std::vector<std::int64_t> interp_nearest_indices(std::span<const double> x, std::span<const double> x_new) {
-  const std::size_t n = x.size();
   std::vector<std::int64_t> idx(x_new.size(), -1);
-  if (n == 0) return idx;
-  const double* xp = x.data();
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < x_new.size(); ++i) {
-    const double t = x_new[i];
-    if (t < xp[0]) {
-      idx[i] = 0;
-    } else if (t >= xp[n - 1]) {
-      idx[i] = static_cast<std::int64_t>(n - 1);
-    } else if (!std::isnan(t)) {
-      j = advance_bracket(xp, 0, n, j, t);
-      double f = static_cast<double>(j);
-      if (xp[j] != t) f = (1.0 / (xp[j + 1] - xp[j])) * (t - xp[j]) + static_cast<double>(j);
-      idx[i] = static_cast<std::int64_t>(std::nearbyint(f));  // ties to even
-    }
-  }
+  if (x.empty()) return idx;
+  NearestIndexWalk walk(x);
+  for (std::size_t i = 0; i < x_new.size(); ++i) idx[i] = walk(x_new[i]);
   return idx;
 }
 

@@ -20,6 +20,18 @@ std::vector<double> interp_linear(std::span<const double> x, std::span<const dou
 // Order 0: source index for each target: the linearly interpolated fractional index,
 // clamped, rounded half to even. -1 for a NaN target or an empty source.
 std::vector<std::int64_t> interp_nearest_indices(std::span<const double> x, std::span<const double> x_new);
+
+// The same one target at a time, for callers that walk targets without an index array; the
+// search continues from the previous target, so ascending targets cost a merge walk.
+class NearestIndexWalk {
+ public:
+  explicit NearestIndexWalk(std::span<const double> x) : x_(x) {}
+  std::int64_t operator()(double t);
+
+ private:
+  std::span<const double> x_;
+  std::size_t j_ = 0;
+};
 std::vector<double> interp_nearest(std::span<const double> x, std::span<const double> y,
                                    std::span<const double> x_new);
 

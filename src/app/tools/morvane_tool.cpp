@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "app/tools/batch_heap.hpp"
 #include "app/tools/tool_registry.hpp"
 #include "core/syslog.hpp"
 #include "store/logfile_layout.hpp"
@@ -87,6 +88,7 @@ const std::vector<Command>& commands() { return registry(); }
 
 int main(int argc, char** argv) {
   using namespace mv::tool;
+  use_large_page_heap();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") return print_help();
   for (const auto& c : commands()) {
