@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "data/crop_split.hpp"
 #include "data/data_queries.hpp"
 #include "data/time_shift.hpp"
 #include "data/time_sync.hpp"
@@ -81,6 +82,7 @@ void ThreadModule_LogdataMulti::onTopicCMDIn(const std::string& cmd, const Value
     } else if (cmd == "load_data_logfile") cmd_load_logfile(rq);
     else if (cmd == "load_data_maneuver") cmd_load_maneuver(rq);
     else if (cmd == "load_data_track") cmd_load_track(rq);
+    else if (cmd == "load_data_laps") cmd_load_laps(rq);
     else if (cmd == "list_logfile_data") cmd_list_structure(rq);
     else if (cmd == "list_logdatas") cmd_list_logdatas(rq);
     else if (cmd == "rqst_data_plot") cmd_data_plot(rq);
@@ -195,6 +197,40 @@ void ThreadModule_LogdataMulti::cmd_load_track(const Request& rq) {
     LogDatas.emplace_back(std::move(laps[k]), fmt::format("Lap#{} ({}#{:02})", k, datestring, lognum));
   }
   answer(rq, "ok", Value(Dict{}));
+}
+
+void ThreadModule_LogdataMulti::cmd_load_laps(const Request& rq) {
+  // Laps given by their windows on the log's "Time" (as "log_laps" of the logfiles manager
+  // finds them), so the laps compared are exactly the laps listed for the log.
+  const Value* given = param(rq.data, "laps");
+  if (!given || !given->is_list() || given->as_list().empty() || given->as_list().size() > kMaxLaps)
+    throw BadParam("laps");
+  struct Window {
+    std::int64_t lap;
+    double t0, t1;
+  };
+  std::vector<Window> windows;
+  for (const Value& l : given->as_list()) {
+    const auto lap = opt_count(l, "lap");
+    const auto t0 = opt_number(l, "t_start");
+    const auto t1 = opt_number(l, "t_end");
+    if (!lap || !t0 || !t1 || !(*t1 > *t0)) throw BadParam("laps");
+    windows.push_back({*lap, *t0, *t1});
+  }
+  std::string datestring;
+  std::int64_t lognum = 0;
+  auto ld = load_log(rq, &datestring, &lognum, nullptr);
+  if (!ld) return answer(rq, "error", Value(Dict{}));
+  std::vector<store::LogFileData> cut;
+  for (const Window& w : windows) {
+    auto lap = data::Data_Crop_FromTo(*ld->getData(), {w.t0, w.t1});
+    if (!lap || lap->empty()) return answer(rq, "error", Value(Dict{{"error_msg", fmt::format("lap {} holds no data", w.lap)}}));
+    // Each lap's time counts from its start line.
+    data::Data_TimeShift(*lap, -w.t0);
+    cut.emplace_back(std::move(*lap), fmt::format("Lap#{} ({}#{:02})", w.lap, datestring, lognum));
+  }
+  for (auto& l : cut) LogDatas.push_back(std::move(l));
+  answer(rq, "ok", Value(Dict{{"count", static_cast<std::int64_t>(cut.size())}}));
 }
 
 void ThreadModule_LogdataMulti::cmd_list_structure(const Request& rq) {
@@ -359,6 +395,7 @@ void ThreadModule_LogdataMulti::cmd_lap_delta(const Request& rq) {
          Value(Dict{{"reference", static_cast<std::int64_t>(res.reference)},
                     {"length", res.length},
                     {"distance", f64_array(res.distance)},
+                    {"ref_time", f64_array(res.ref_time)},
                     {"data", Value(std::move(laps))}}));
 }
 

@@ -32,6 +32,7 @@ class ThreadModule_LogdataMulti : public ThreadModule_Base {
 
  private:
   struct Request;
+  static constexpr std::size_t kMaxLaps = 500;  // laps of one "load_data_laps"
 
   void answer(const Request& rq, const char* result, Value content);
   std::optional<store::LogFileData> load_log(const Request& rq, std::string* datestring, std::int64_t* lognum,
@@ -40,6 +41,7 @@ class ThreadModule_LogdataMulti : public ThreadModule_Base {
   void cmd_load_logfile(const Request& rq);
   void cmd_load_maneuver(const Request& rq);
   void cmd_load_track(const Request& rq);
+  void cmd_load_laps(const Request& rq);
   void cmd_list_structure(const Request& rq);
   void cmd_list_logdatas(const Request& rq);
   void cmd_data_plot(const Request& rq);

@@ -136,7 +136,7 @@ LapDelta lap_delta(const std::vector<LapPath>& laps, const LapDeltaRequest& rq) 
   for (std::size_t k = 0; k <= steps; ++k) res.distance.push_back(d0 + static_cast<double>(k) * step);
   if (res.distance.back() < d1) res.distance.push_back(d1);
 
-  const std::vector<double> t_ref = time_at_distance(laps[*ref], res.distance);
+  std::vector<double> t_ref = time_at_distance(laps[*ref], res.distance);
   for (const LapPath& lap : laps) {
     if (!usable(lap)) {
       res.scale.push_back(kNaN);
@@ -151,6 +151,7 @@ LapDelta lap_delta(const std::vector<LapPath>& laps, const LapDeltaRequest& rq) 
     res.scale.push_back(scale);
     res.delta.push_back(std::move(t));
   }
+  res.ref_time = std::move(t_ref);
   return res;
 }
 

@@ -50,6 +50,7 @@ struct LapDelta {
   double length = 0.0;                     // reference lap length in metres
   std::vector<double> scale;               // per lap: reference length / lap length
   std::vector<double> distance;            // the grid
+  std::vector<double> ref_time;            // reference lap's time at each grid distance
   std::vector<std::vector<double>> delta;  // per lap, seconds behind the reference (NaN: no data)
 };
 
