@@ -224,7 +224,8 @@ void ThreadModule_LogdataMulti::cmd_load_laps(const Request& rq) {
   std::vector<store::LogFileData> cut;
   for (const Window& w : windows) {
     auto lap = data::Data_Crop_FromTo(*ld->getData(), {w.t0, w.t1});
-    if (!lap || lap->empty()) return answer(rq, "error", Value(Dict{{"error_msg", fmt::format("lap {} holds no data", w.lap)}}));
+    if (!lap || !data::Data_getTimeStartEnd(*lap).first)
+      return answer(rq, "error", Value(Dict{{"error_msg", fmt::format("lap {} holds no data", w.lap)}}));
     // Each lap's time counts from its start line.
     data::Data_TimeShift(*lap, -w.t0);
     cut.emplace_back(std::move(*lap), fmt::format("Lap#{} ({}#{:02})", w.lap, datestring, lognum));

@@ -21,7 +21,8 @@ bool usable(const LapPath& lap) {
 
 std::vector<double> path_distance(std::span<const double> lat, std::span<const double> lon) {
   const std::size_t n = std::min(lat.size(), lon.size());
-  std::vector<double> out(n, 0.0);
+  std::vector<double> out;
+  out.reserve(n);  // written once below, not zeroed first
   double total = 0.0;
   bool have_last = false;
   double last_lat = 0.0, last_lon = 0.0;
@@ -45,7 +46,7 @@ std::vector<double> path_distance(std::span<const double> lat, std::span<const d
       last_lon = lon[i];
       have_last = true;
     }
-    out[i] = total;
+    out.push_back(total);
   }
   return out;
 }
@@ -133,10 +134,13 @@ LapDelta lap_delta(const std::vector<LapPath>& laps, const LapDeltaRequest& rq) 
   // A step too fine for the window is widened so the grid stays within kMaxGridPoints.
   const double step = std::max(rq.step, (d1 - d0) / static_cast<double>(kMaxGridPoints - 1));
   const auto steps = static_cast<std::size_t>(std::floor((d1 - d0) / step));
+  res.distance.reserve(steps + 2);
   for (std::size_t k = 0; k <= steps; ++k) res.distance.push_back(d0 + static_cast<double>(k) * step);
   if (res.distance.back() < d1) res.distance.push_back(d1);
 
   std::vector<double> t_ref = time_at_distance(laps[*ref], res.distance);
+  res.scale.reserve(laps.size());
+  res.delta.reserve(laps.size());
   for (const LapPath& lap : laps) {
     if (!usable(lap)) {
       res.scale.push_back(kNaN);
