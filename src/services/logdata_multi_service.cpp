@@ -256,19 +256,23 @@ void ThreadModule_LogdataMulti::cmd_list_logdatas(const Request& rq) {
   answer(rq, "ok", Value(std::move(out)));
 }
 
-std::vector<tracks::LapPath> ThreadModule_LogdataMulti::lap_paths(const Value& data) const {
+const std::vector<tracks::LapPath>& ThreadModule_LogdataMulti::lap_paths(const Value& data) {
   const tracks::PositionTraces pos{opt_text(data, "group_pos").value_or("GPS_Position"),
                                    opt_text(data, "trace_lat").value_or("Lat"),
                                    opt_text(data, "trace_lon").value_or("Lon")};
-  std::vector<tracks::LapPath> paths(LogDatas.size());
+  std::vector<tracks::LapPath>& paths = paths_;
+  paths.resize(LogDatas.size());
   for (std::size_t i = 0; i < LogDatas.size(); ++i) {
+    tracks::LapPath& lap = paths[i];
+    lap.time.clear();
+    lap.distance.clear();
     const auto* t = LogDatas[i].getTrace(pos.group, "Time");
     const auto* lat = LogDatas[i].getTrace(pos.group, pos.lat);
     const auto* lon = LogDatas[i].getTrace(pos.group, pos.lon);
     if (!t || !lat || !lon) continue;
-    tracks::LapPath& lap = paths[i];
-    lap.time = t->to_doubles();
-    lap.distance = tracks::path_distance(lat->to_doubles(), lon->to_doubles());
+    const std::span<const double> times = t->doubles(scratch_time_);
+    lap.time.assign(times.begin(), times.end());
+    tracks::path_distance(lat->doubles(scratch_lat_), lon->doubles(scratch_lon_), lap.distance);
     // Position fixes come a fraction of their interval after the lap's start and before its
     // end: the lap's time span is extended at the speed of its first and last fix.
     const auto [t0, t1] = data::Data_getTimeStartEnd(*LogDatas[i].getData());
@@ -297,15 +301,15 @@ void ThreadModule_LogdataMulti::cmd_data_plot(const Request& rq) {
   const std::string x_axis = opt_text(rq.data, "x_axis").value_or("time");
   if (x_axis != "time" && x_axis != "distance") throw BadParam("x_axis");
   const bool by_distance = x_axis == "distance";
-  std::vector<tracks::LapPath> paths;
-  tracks::LapDelta scales;
+  const std::vector<tracks::LapPath>& paths = paths_;
+  tracks::LapDelta& scales = delta_;
   if (by_distance) {
     base.x_trace = base.time_trace = std::string(data::DEFAULT_TIME_TRACE);
-    paths = lap_paths(rq.data);
+    lap_paths(rq.data);
     tracks::LapDeltaRequest lr;
     if (auto r = opt_count(rq.data, "reference")) lr.reference = static_cast<std::size_t>(*r);
     lr.step = std::numeric_limits<double>::max();
-    scales = tracks::lap_delta(paths, lr);
+    tracks::lap_delta(paths, lr, scales);
   }
   const std::optional<double> d_start = by_distance ? opt_number(rq.data, "d_start") : std::nullopt;
   const std::optional<double> d_end = by_distance ? opt_number(rq.data, "d_end") : std::nullopt;
@@ -383,8 +387,9 @@ void ThreadModule_LogdataMulti::cmd_lap_delta(const Request& rq) {
   if (!(lr.step >= 0.01)) throw BadParam("step");
   lr.d_start = opt_number(rq.data, "d_start");
   lr.d_end = opt_number(rq.data, "d_end");
-  const std::vector<tracks::LapPath> paths = lap_paths(rq.data);
-  const tracks::LapDelta res = tracks::lap_delta(paths, lr);
+  const std::vector<tracks::LapPath>& paths = lap_paths(rq.data);
+  tracks::LapDelta& res = delta_;
+  tracks::lap_delta(paths, lr, res);
   if (res.distance.empty()) return answer(rq, "error", Value(Dict{{"error_msg", "no lap with positions"}}));
   List laps;
   for (std::size_t i = 0; i < LogDatas.size(); ++i)

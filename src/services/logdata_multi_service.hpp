@@ -48,11 +48,16 @@ class ThreadModule_LogdataMulti : public ThreadModule_Base {
   void cmd_values(const Request& rq);
   void cmd_lap_delta(const Request& rq);
 
-  // Distance driven along each held data set's positions (see lap_align.hpp).
-  std::vector<tracks::LapPath> lap_paths(const Value& data) const;
+  // Distance driven along each held data set's positions (see lap_align.hpp), into paths_.
+  const std::vector<tracks::LapPath>& lap_paths(const Value& data);
 
   Value client_id_target_;
   std::vector<store::LogFileData> LogDatas;
+  // Kept from one request to the next: a zoom asks again and again, and fresh memory for every
+  // lap's distance and delta costs more than computing them.
+  std::vector<tracks::LapPath> paths_;
+  tracks::LapDelta delta_;
+  std::vector<double> scratch_lat_, scratch_lon_, scratch_time_;
 };
 
 }  // namespace mv
