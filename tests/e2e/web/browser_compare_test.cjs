@@ -75,13 +75,19 @@ B.run(async (context) => {
   await until(page, (ds) => window.morvane.model.days.has(ds), DAY);
   await page.evaluate((ds) => window.morvane.model.select(ds, 1), DAY);
   await (await page.waitForSelector('button[data-fk="open"]:not([disabled])', { timeout: 15000 })).click();
-  const btn = await page.waitForSelector('.laps-bar:not([hidden]) .laps-compare', { timeout: 60000 });
-  await btn.click();
-  check('Compare laps shows the comparison view', await until(page, () => window.morvane.view === 'view_lapdata_multi'));
-
-  let f = await settled(page);
+  await page.waitForSelector('.laps-bar:not([hidden]) .laps-compare', { timeout: 60000 });
+  // The fastest lap selected in Logdata: it is compared with the next fastest.
   const fastest = truth.lap_times.indexOf(Math.min(...truth.lap_times));
   const refKey = `${DAY}.1.${fastest + 1}`;
+  const byTime = truth.lap_times.map((t, k) => [t, k]).sort((a, b) => a[0] - b[0]).map(([, k]) => `${DAY}.1.${k + 1}`);
+  await page.click(`.lap-btn[data-lap="${fastest + 1}"]`);
+  await page.click('.laps-bar .laps-compare');
+  check('Compare laps shows the comparison view', await until(page, () => window.morvane.view === 'view_lapdata_multi'));
+  let f = await settled(page, (x) => x.chosen.length > 0);
+  check('the lap selected in Logdata (the fastest) is compared with the next fastest',
+    JSON.stringify(f.chosen) === JSON.stringify(byTime.slice(0, 2)) && f.ref === refKey, { chosen: f.chosen, byTime });
+  await page.click(`.cmp-lap[data-key="${byTime[2]}"]`);
+  f = await settled(page, (x) => x.chosen.length === 3);
   check('lap bar: the three laps of the log, all overlaid, fastest starred and the reference',
     f.bar.length === 3 && f.bar.every((b) => b.on) && f.bar.filter((b) => b.star).length === 1 &&
     f.bar.find((b) => b.star).key === refKey && f.bar.find((b) => b.ref).key === refKey && f.ref === refKey, f.bar);
@@ -114,6 +120,12 @@ B.run(async (context) => {
   const legend = await page.$$eval('.cmp-delta .u-legend .u-value', (els) => els.map((e) => e.textContent));
   check('delta legend: values with their sign', legend.slice(1).some((t) => /^[+−-]\d/.test(t)) && legend.slice(1).every((t) => /s$|—/.test(t)), legend);
   await page.mouse.move(5, 5);
+  // Arrow keys on a focused chart move the cursor.
+  await page.focus('.cmp-delta .chart-plot');
+  const before = await page.evaluate(() => window.morvane.compare.view.cursor);
+  await page.keyboard.press('ArrowRight');
+  const after = await page.evaluate(() => window.morvane.compare.view.cursor);
+  check('ArrowRight on a focused chart moves the cursor forward', Number.isFinite(after) && after > before, { before, after });
 
   // D: distance axis, the laps aligned by distance.
   await page.click('.cmp-title');

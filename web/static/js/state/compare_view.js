@@ -41,7 +41,7 @@ export class CompareView extends Observable {
   }
 
   // The laps of the logs, as loaded in the order of the program's held data sets. The fastest
-  // becomes the reference; `want` (lap keys) are chosen, else the fastest three.
+  // becomes the reference; `want` (lap keys) are chosen with it, else the fastest three.
   setLaps(laps, want = null) {
     this.laps = laps.map((l, i) => ({ ...l, key: lapKey(l), held: i, color: LAP_COLORS[i % LAP_COLORS.length],
       dash: LAP_DASHES[i % LAP_DASHES.length] }));
@@ -52,6 +52,11 @@ export class CompareView extends Observable {
     this.chosen = wanted.length ? wanted
       : [...this.laps].sort((a, b) => a.time - b.time).slice(0, 3).map((l) => l.key);
     if (this.ref && !this.chosen.includes(this.ref)) this.chosen.unshift(this.ref);
+    // A comparison needs a second lap: the next fastest joins a lap given alone.
+    if (this.chosen.length < 2) {
+      const next = [...this.laps].sort((a, b) => a.time - b.time).find((l) => !this.chosen.includes(l.key));
+      if (next) this.chosen.push(next.key);
+    }
     this.changed('laps');
   }
 
@@ -159,9 +164,9 @@ export function theoreticalBest(laps, ownTimes = null, parts = 3) {
 // The `count` stretches of distance where the delta-time grows most: the stretch [a, b] with
 // the largest rise delta[b] − delta[a] (a maximum-sum run of the increments, so small dips
 // inside a corner do not cut it), then the largest rises left and right of the stretches taken.
-// Rises below `minGain` seconds are left out. Result ordered by gain, largest first:
+// Rises below `minGain` seconds (position noise) are left out. Result ordered by gain, largest first:
 // [{ from, to, gain }] in the units of `distance`.
-export function lossSegments(distance, delta, count = 3, minGain = 0.02) {
+export function lossSegments(distance, delta, count = 3, minGain = 0.05) {
   const n = Math.min(distance.length, delta.length);
   const found = [];
   const pieces = [[0, n - 1]];

@@ -13,7 +13,7 @@ import { NONE } from '../state/format.js';
 const HEIGHT = 180;
 const DELTA_HEIGHT = 200;
 const SYNC_KEY = 'compare';
-const PAD = [10, 14, 0, 2];
+const PAD = [10, 26, 0, 2]; // room on the right for the last x label
 const Y_AXIS_PX = 64;
 export const GAIN = '#0072B2';
 export const LOSS = '#E69F00';
@@ -131,6 +131,16 @@ class LapChart {
     this.u.over.addEventListener('mouseleave', () => { this.hovered = false; requestAnimationFrame(() => this.owner.placeCursor()); });
     this.u.over.addEventListener('dblclick', (ev) => { ev.preventDefault(); view.setWindow(null); });
     this.u.over.addEventListener('wheel', (ev) => this.owner.wheel(ev, this.u), { passive: false });
+    // Arrow keys on a focused chart move the cursor by 1/200 of the visible window (Shift: ten times).
+    this.host.onkeydown = (ev) => {
+      if (ev.key !== 'ArrowLeft' && ev.key !== 'ArrowRight') return;
+      const w = this.owner.shown();
+      if (!w) return;
+      ev.preventDefault();
+      const step = ((w[1] - w[0]) / 200) * (ev.shiftKey ? 10 : 1) * (ev.key === 'ArrowLeft' ? -1 : 1);
+      const x = Math.min(w[1], Math.max(w[0], (view.cursor ?? w[0]) + step));
+      view.setCursor(x, 'key');
+    };
     this.setWindow(this.owner.shown());
   }
 
