@@ -163,7 +163,8 @@ export function theoreticalBest(laps, ownTimes = null, parts = 3) {
 
 // The `count` stretches of distance where the delta-time grows most: the stretch [a, b] with
 // the largest rise delta[b] − delta[a] (a maximum-sum run of the increments, so small dips
-// inside a corner do not cut it), then the largest rises left and right of the stretches taken.
+// inside a corner do not cut it; a long quiet part inside splits it), then the largest rises
+// left and right of the stretches taken.
 // Rises below `minGain` seconds (position noise) are left out. Result ordered by gain, largest first:
 // [{ from, to, gain }] in the units of `distance`.
 export function lossSegments(distance, delta, count = 3, minGain = 0.05) {
@@ -179,8 +180,16 @@ export function lossSegments(distance, delta, count = 3, minGain = 0.05) {
     });
     if (!best || best.gain < minGain) break;
     const [lo, hi] = pieces[bestPiece];
-    pieces.splice(bestPiece, 1, [lo, best.a], [best.b, hi]);
     const [a, b] = trim(delta, best);
+    // Two losses with a quiet stretch between them are two stretches: the piece is cut in the
+    // middle of the quiet part and both sides are searched again.
+    const quiet = longestFlat(delta, a, b, Math.max(0.1 * best.gain, minGain));
+    if (quiet && quiet.p > a && quiet.q < b && quiet.q - quiet.p > 0.2 * (b - a)) {
+      const mid = (quiet.p + quiet.q) >> 1;
+      pieces.splice(bestPiece, 1, [lo, mid], [mid, hi]);
+      continue;
+    }
+    pieces.splice(bestPiece, 1, [lo, best.a], [best.b, hi]);
     found.push({ from: distance[a], to: distance[b], gain: best.gain });
   }
   return found;
@@ -195,6 +204,29 @@ function trim(delta, { a, b, gain }) {
   let j = b;
   while (j - 1 > i && !(delta[j - 1] < delta[b] - tol)) j--;
   return [i, j];
+}
+
+// The longest run [p, q] within [a, b] over which the delta varies by no more than tol.
+function longestFlat(delta, a, b, tol) {
+  let best = null;
+  let i = a;
+  while (i < b) {
+    let j = i;
+    let lo = delta[i];
+    let hi = delta[i];
+    while (j < b) {
+      const v = delta[j + 1];
+      if (Number.isFinite(v)) {
+        if (Math.max(hi, v) - Math.min(lo, v) > tol) break;
+        lo = Math.min(lo, v);
+        hi = Math.max(hi, v);
+      }
+      j++;
+    }
+    if (!best || j - i > best.q - best.p) best = { p: i, q: j };
+    i = j > i ? j : i + 1;
+  }
+  return best;
 }
 
 // Largest delta[b] − delta[a] with lo <= a < b <= hi over valid values (null when none).
