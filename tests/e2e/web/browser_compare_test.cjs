@@ -174,6 +174,27 @@ B.run(async (context) => {
   await shot(page, 'cmp_05_dark');
   await page.evaluate(() => window.morvane.prefs.set('theme', 'light'));
 
+  // Lost-time stretches on made-up deltas (10 m grid): where they start and end and their gain.
+  const cases = await page.evaluate(async () => {
+    const { lossSegments } = await import('/static/js/state/compare_view.js');
+    const d = Array.from({ length: 101 }, (_, i) => i * 10);
+    const ramp = (x, a, b, h) => (x <= a ? 0 : x >= b ? h : (h * (x - a)) / (b - a));
+    const run = (f) => lossSegments(d, d.map(f)).map((s) => [s.from, s.to, Math.round(s.gain * 1000) / 1000]);
+    return {
+      none: lossSegments([], []),
+      invalid: run(() => NaN),
+      gainsOnly: run((x) => -x / 1000),
+      twoCorners: run((x) => ramp(x, 300, 400, 1) + ramp(x, 700, 760, 0.6)),
+      dipInside: run((x) => ramp(x, 300, 500, 1) - (x === 400 ? 0.04 : 0)),
+      noise: run((x) => (x % 20 ? 0.01 : 0)),
+    };
+  });
+  const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+  check('lost time on made-up deltas: nothing without a loss, two corners apart, a small dip does not cut a corner',
+    same(cases.none, []) && same(cases.invalid, []) && same(cases.gainsOnly, []) && same(cases.noise, []) &&
+    same(cases.twoCorners, [[300, 400, 1], [700, 760, 0.6]]) && cases.dipInside.length === 1 &&
+    cases.dipInside[0][0] >= 300 && cases.dipInside[0][0] <= 310 && cases.dipInside[0][1] >= 490 && cases.dipInside[0][2] === 1, cases);
+
   // All logs of the day: six laps, each named with its log.
   await page.selectOption('.cmp-picker', JSON.stringify({ ds: DAY, all: true }));
   f = await settled(page, (x) => x.laps.length === 6);
