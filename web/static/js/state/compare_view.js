@@ -41,12 +41,13 @@ export class CompareView extends Observable {
   }
 
   // The laps of the logs, as loaded in the order of the program's held data sets. The fastest
-  // becomes the reference; `want` (lap keys) are chosen with it, else the fastest three.
-  setLaps(laps, want = null) {
+  // becomes the reference (or `ref`, a lap key, when given); `want` (lap keys) are chosen with
+  // it, else the fastest three.
+  setLaps(laps, want = null, ref = null) {
     this.laps = laps.map((l, i) => ({ ...l, key: lapKey(l), held: i, color: LAP_COLORS[i % LAP_COLORS.length],
       dash: LAP_DASHES[i % LAP_DASHES.length] }));
     const best = fastest(this.laps);
-    this.ref = best ? best.key : null;
+    this.ref = ref && this.lapOf(ref) ? ref : best ? best.key : null;
     const keys = new Set(this.laps.map((l) => l.key));
     const wanted = (want || []).filter((k) => keys.has(k));
     this.chosen = wanted.length ? wanted

@@ -38,6 +38,7 @@ export function createCompareView(ctx) {
   let dataGen = 0;
   let timer = null;
   let wanted = null; // lap keys to choose once the laps are in
+  let wantedRef = null; // and the reference lap
 
   // --- header ----------------------------------------------------------------------------------
   const picker = h('select.input.cmp-picker', { 'aria-label': 'Log or day to compare' });
@@ -342,8 +343,9 @@ export function createCompareView(ctx) {
       structure = s.content && typeof s.content === 'object' ? s.content : {};
       renderAddPick();
       setStatus('');
-      view.setLaps(laps, wanted);
+      view.setLaps(laps, wanted, wantedRef);
       wanted = null;
+      wantedRef = null;
     } catch (e) {
       if (gen === loadGen) setStatus(`Could not load the laps: ${e.message}`, 'bad');
     } finally {
@@ -397,6 +399,7 @@ export function createCompareView(ctx) {
     if (st !== 'connected' || !view.logs.length) return;
     source.ready = false;
     wanted = view.chosen.slice();
+    wantedRef = view.ref;
     loadLaps();
   });
   prefs.subscribe(() => {
