@@ -40,7 +40,7 @@ const facts = () => {
     axis: v.axis,
     window: v.window,
     charts: [...c.charts.charts.values()].map((ch) => ({
-      id: ch.spec.id, loading: ch.loading, points: ch.pointCount(), width: ch.u ? ch.u.bbox.width : 0,
+      id: ch.def.id, loading: ch.loading, points: ch.pointCount(), width: ch.u ? ch.u.bbox.width : 0,
       series: ch.series.map((s) => ({ key: s.key, color: s.color, ref: s.ref, n: s.x.length,
         x0: s.x[0], x1: s.x[s.x.length - 1], y0: s.y[0], y1: s.y[s.y.length - 1], allZero: s.y.every((y) => y === 0 || Number.isNaN(y)) })),
     })),

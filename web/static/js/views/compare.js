@@ -199,20 +199,20 @@ export function createCompareView(ctx) {
     view.setWindow([Math.max(0, s.from - pad), Math.min(length || Infinity, s.to + pad)]);
   }
 
-  function chartSpecs() {
-    const specs = channels.map((c) => {
+  function chartDefs() {
+    const defs = channels.map((c) => {
       const u = display(c.trace);
       return { id: c.id, title: `${c.trace}${u.unit ? ` ${u.unit}` : ''}`, unit: u.unit, digits: u.digits, scale: u.scale, channel: c };
     });
-    specs.push({ id: 'delta', title: `Δt vs reference${refLap() ? ` (lap ${lapLabel(refLap())})` : ''}`, unit: 's', digits: 3, delta: true });
-    return specs;
+    defs.push({ id: 'delta', title: `Δt vs reference${refLap() ? ` (lap ${lapLabel(refLap())})` : ''}`, unit: 's', digits: 3, delta: true });
+    return defs;
   }
 
   function syncCharts() {
-    const fresh = charts.sync(chartSpecs());
+    const fresh = charts.sync(chartDefs());
     const d = charts.get('delta');
-    if (d) d.title.textContent = chartSpecs().at(-1).title;
-    if (fresh.length) requestData({ only: fresh.map((c) => c.spec.id) });
+    if (d) d.title.textContent = chartDefs().at(-1).title;
+    if (fresh.length) requestData({ only: fresh.map((c) => c.def.id) });
   }
 
   function renderAddPick() {
@@ -256,7 +256,7 @@ export function createCompareView(ctx) {
     const ref = refLap();
     const axis = view.axis;
     const w = view.window;
-    const specs = chartSpecs().filter((s) => !only || only.includes(s.id));
+    const defs = chartDefs().filter((s) => !only || only.includes(s.id));
     try {
       const deltaChart = charts.get('delta');
       const budget = deltaChart ? deltaChart.budget() : 800;
@@ -266,18 +266,18 @@ export function createCompareView(ctx) {
         renderTheoreticalBest();
         renderLosses();
       }
-      const jobs = specs.map(async (spec) => {
-        const chart = charts.get(spec.id);
+      const jobs = defs.map(async (def) => {
+        const chart = charts.get(def.id);
         if (!chart) return;
         chart.setLoading(true);
         try {
           let series;
-          if (spec.delta) series = await deltaSeries(axis, w, chart.budget());
+          if (def.delta) series = await deltaSeries(axis, w, chart.budget());
           else {
-            const answers = await source.plot(spec.channel, axis, w, chart.budget(), ref.held);
-            series = seriesOf(answers, spec.scale !== 1 ? (a) => ({ x: a.x, y: Float64Array.from(a.y, (v) => v * spec.scale) }) : null);
+            const answers = await source.plot(def.channel, axis, w, chart.budget(), ref.held);
+            series = seriesOf(answers, def.scale !== 1 ? (a) => ({ x: a.x, y: Float64Array.from(a.y, (v) => v * def.scale) }) : null);
           }
-          if (gen !== dataGen || !charts.get(spec.id)) return;
+          if (gen !== dataGen || !charts.get(def.id)) return;
           chart.setSeries(series);
         } finally {
           if (gen === dataGen) chart.setLoading(false);

@@ -29,21 +29,21 @@ const xFormat = (axis) => (axis === 'distance'
   : (v) => (Number.isFinite(v) ? `${nf(2).format(v)} s` : NONE));
 
 class LapChart {
-  // spec: { id, title, unit, digits, delta (bool) }
-  constructor(owner, spec) {
+  // def (what the chart shows): { id, title, unit, digits, delta (bool) }
+  constructor(owner, def) {
     this.owner = owner;
-    this.spec = spec;
+    this.def = def;
     this.series = []; // [{ key, label, color, dash, ref, x, y }]
     this.gen = 0;
     this.loading = false;
-    this.title = h('div.cmp-chart-title', spec.title);
+    this.title = h('div.cmp-chart-title', def.title);
     this.spinner = h('span.spinner.chart-spinner', { 'aria-hidden': 'true', hidden: true });
-    const remove = spec.delta ? null : h('button.icon-btn.chart-remove', {
-      type: 'button', title: `Remove the ${spec.title} chart`, 'aria-label': `Remove the ${spec.title} chart`,
-      onclick: () => owner.onRemove?.(spec.id),
+    const remove = def.delta ? null : h('button.icon-btn.chart-remove', {
+      type: 'button', title: `Remove the ${def.title} chart`, 'aria-label': `Remove the ${def.title} chart`,
+      onclick: () => owner.onRemove?.(def.id),
     }, '×');
-    this.host = h('div.chart-plot', { tabindex: '0', role: 'img', 'aria-label': `${spec.title} of the chosen laps` });
-    this.el = h(`section.chart.cmp-chart${spec.delta ? '.cmp-delta' : ''}`, { dataset: { chart: String(spec.id) } },
+    this.host = h('div.chart-plot', { tabindex: '0', role: 'img', 'aria-label': `${def.title} of the chosen laps` });
+    this.el = h(`section.chart.cmp-chart${def.delta ? '.cmp-delta' : ''}`, { dataset: { chart: String(def.id) } },
       h('header.chart-head', this.title, this.spinner, remove), this.host);
     this.u = null;
   }
@@ -68,7 +68,7 @@ class LapChart {
     const text = cssVar('--text') || '#000';
     const grid = cssVar('--line-soft') || '#ddd';
     const dark = document.documentElement.dataset.theme === 'dark';
-    const { digits, unit, delta } = this.spec;
+    const { digits, unit, delta } = this.def;
     const fmt = delta ? signedSeconds : (v) => (Number.isFinite(v) ? `${nf(digits).format(v)}${unit ? ` ${unit}` : ''}` : NONE);
     const series = [{ label: view.axis === 'distance' ? 'Distance' : 'Time', value: (u, v) => xFormat(view.axis)(v) }];
     for (const s of this.series) {
@@ -205,7 +205,7 @@ class LapChart {
   }
 
   resize(width) {
-    if (this.u && width > 0 && Math.abs(this.u.width - width) > 1) this.u.setSize({ width, height: this.spec.delta ? DELTA_HEIGHT : HEIGHT });
+    if (this.u && width > 0 && Math.abs(this.u.width - width) > 1) this.u.setSize({ width, height: this.def.delta ? DELTA_HEIGHT : HEIGHT });
   }
 
   destroy() {
@@ -239,18 +239,18 @@ export class LapCharts {
     return this.extentOf();
   }
 
-  // Makes the charts match the list of specs (kept charts keep their data).
-  sync(specs) {
-    const want = new Set(specs.map((s) => s.id));
+  // Makes the charts match the list of chart definitions (kept charts keep their data).
+  sync(defs) {
+    const want = new Set(defs.map((s) => s.id));
     for (const [id, c] of this.charts) {
       if (!want.has(id)) { c.destroy(); c.el.remove(); this.charts.delete(id); }
     }
     const fresh = [];
-    for (const spec of specs) {
-      let c = this.charts.get(spec.id);
+    for (const def of defs) {
+      let c = this.charts.get(def.id);
       if (!c) {
-        c = new LapChart(this, spec);
-        this.charts.set(spec.id, c);
+        c = new LapChart(this, def);
+        this.charts.set(def.id, c);
         fresh.push(c);
       }
       this.list.appendChild(c.el);
