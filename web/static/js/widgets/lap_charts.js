@@ -83,7 +83,7 @@ class LapChart {
       });
     }
     const axes = [
-      { stroke: text, grid: { stroke: grid, width: 1 }, ticks: { stroke: grid }, font: '12px system-ui', size: 34,
+      { stroke: text, grid: { stroke: grid, width: 1 }, ticks: { stroke: grid }, font: '12px system-ui', size: 34, space: 72,
         values: (u, vals) => vals.map(xFormat(view.axis)) },
       { stroke: text, grid: { stroke: grid, width: 1 }, ticks: { stroke: grid }, font: '12px system-ui', labelFont: '12px system-ui',
         size: Y_AXIS_PX, label: delta ? 'Δt vs ref (s)' : (unit || ''), labelSize: 18,
