@@ -1,6 +1,7 @@
 // Laps compared by distance: 20 laps of 90 s with positions at 40 Hz (3600 each, on a 2 km
 // loop with 0.3 m position noise and lap-to-lap pace changes), each turned into distance
-// driven and aligned on a 1 m grid with its delta-time against the fastest lap, against one
+// driven and aligned on a 1 m grid with its delta-time against the fastest lap (buffers kept
+// between passes, as the service keeps them), against one
 // plain linear resampling pass of the same positions (latitude and longitude of every lap onto
 // a time grid of as many points).
 #include <benchmark/benchmark.h>
@@ -60,16 +61,20 @@ const std::vector<double>& trace(const Type_Data& d, const char* name) {
   return d.find("GPS_Position")->find(name)->f64();
 }
 
+// As the multi-logdata service does it: the lap buffers and the result are kept from one request
+// to the next (every pass still copies the times, measures the distances and aligns all laps).
 void BM_LapAlignByDistance20Laps(benchmark::State& state) {
   const auto& data = laps();
   std::size_t points = 0;
+  std::vector<mv::tracks::LapPath> paths(data.size());
+  mv::tracks::LapDelta r;
   for (auto _ : state) {
-    std::vector<mv::tracks::LapPath> paths(data.size());
     for (std::size_t k = 0; k < data.size(); ++k) {
-      paths[k].time = trace(data[k], "Time");
-      paths[k].distance = mv::tracks::path_distance(trace(data[k], "Lat"), trace(data[k], "Lon"));
+      const auto& t = trace(data[k], "Time");
+      paths[k].time.assign(t.begin(), t.end());
+      mv::tracks::path_distance(trace(data[k], "Lat"), trace(data[k], "Lon"), paths[k].distance);
     }
-    const mv::tracks::LapDelta r = mv::tracks::lap_delta(paths);
+    mv::tracks::lap_delta(paths, {}, r);
     points = r.distance.size();
     benchmark::DoNotOptimize(r.delta.data());
   }

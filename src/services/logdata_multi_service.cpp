@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "data/crop_split.hpp"
 #include "data/data_queries.hpp"
 #include "data/time_shift.hpp"
 #include "data/time_sync.hpp"
@@ -81,6 +82,7 @@ void ThreadModule_LogdataMulti::onTopicCMDIn(const std::string& cmd, const Value
     } else if (cmd == "load_data_logfile") cmd_load_logfile(rq);
     else if (cmd == "load_data_maneuver") cmd_load_maneuver(rq);
     else if (cmd == "load_data_track") cmd_load_track(rq);
+    else if (cmd == "load_data_laps") cmd_load_laps(rq);
     else if (cmd == "list_logfile_data") cmd_list_structure(rq);
     else if (cmd == "list_logdatas") cmd_list_logdatas(rq);
     else if (cmd == "rqst_data_plot") cmd_data_plot(rq);
@@ -197,6 +199,41 @@ void ThreadModule_LogdataMulti::cmd_load_track(const Request& rq) {
   answer(rq, "ok", Value(Dict{}));
 }
 
+void ThreadModule_LogdataMulti::cmd_load_laps(const Request& rq) {
+  // Laps given by their windows on the log's "Time" (as "log_laps" of the logfiles manager
+  // finds them), so the laps compared are exactly the laps listed for the log.
+  const Value* given = param(rq.data, "laps");
+  if (!given || !given->is_list() || given->as_list().empty() || given->as_list().size() > kMaxLaps)
+    throw BadParam("laps");
+  struct Window {
+    std::int64_t lap;
+    double t0, t1;
+  };
+  std::vector<Window> windows;
+  for (const Value& l : given->as_list()) {
+    const auto lap = opt_count(l, "lap");
+    const auto t0 = opt_number(l, "t_start");
+    const auto t1 = opt_number(l, "t_end");
+    if (!lap || !t0 || !t1 || !(*t1 > *t0)) throw BadParam("laps");
+    windows.push_back({*lap, *t0, *t1});
+  }
+  std::string datestring;
+  std::int64_t lognum = 0;
+  auto ld = load_log(rq, &datestring, &lognum, nullptr);
+  if (!ld) return answer(rq, "error", Value(Dict{}));
+  std::vector<store::LogFileData> cut;
+  for (const Window& w : windows) {
+    auto lap = data::Data_Crop_FromTo(*ld->getData(), {w.t0, w.t1});
+    if (!lap || !data::Data_getTimeStartEnd(*lap).first)
+      return answer(rq, "error", Value(Dict{{"error_msg", fmt::format("lap {} holds no data", w.lap)}}));
+    // Each lap's time counts from its start line.
+    data::Data_TimeShift(*lap, -w.t0);
+    cut.emplace_back(std::move(*lap), fmt::format("Lap#{} ({}#{:02})", w.lap, datestring, lognum));
+  }
+  for (auto& l : cut) LogDatas.push_back(std::move(l));
+  answer(rq, "ok", Value(Dict{{"count", static_cast<std::int64_t>(cut.size())}}));
+}
+
 void ThreadModule_LogdataMulti::cmd_list_structure(const Request& rq) {
   // Every group any data set has, in order of first appearance, with the trace list of the
   // last data set that has it.
@@ -219,19 +256,23 @@ void ThreadModule_LogdataMulti::cmd_list_logdatas(const Request& rq) {
   answer(rq, "ok", Value(std::move(out)));
 }
 
-std::vector<tracks::LapPath> ThreadModule_LogdataMulti::lap_paths(const Value& data) const {
+const std::vector<tracks::LapPath>& ThreadModule_LogdataMulti::lap_paths(const Value& data) {
   const tracks::PositionTraces pos{opt_text(data, "group_pos").value_or("GPS_Position"),
                                    opt_text(data, "trace_lat").value_or("Lat"),
                                    opt_text(data, "trace_lon").value_or("Lon")};
-  std::vector<tracks::LapPath> paths(LogDatas.size());
+  std::vector<tracks::LapPath>& paths = paths_;
+  paths.resize(LogDatas.size());
   for (std::size_t i = 0; i < LogDatas.size(); ++i) {
+    tracks::LapPath& lap = paths[i];
+    lap.time.clear();
+    lap.distance.clear();
     const auto* t = LogDatas[i].getTrace(pos.group, "Time");
     const auto* lat = LogDatas[i].getTrace(pos.group, pos.lat);
     const auto* lon = LogDatas[i].getTrace(pos.group, pos.lon);
     if (!t || !lat || !lon) continue;
-    tracks::LapPath& lap = paths[i];
-    lap.time = t->to_doubles();
-    lap.distance = tracks::path_distance(lat->to_doubles(), lon->to_doubles());
+    const std::span<const double> times = t->doubles(scratch_time_);
+    lap.time.assign(times.begin(), times.end());
+    tracks::path_distance(lat->doubles(scratch_lat_), lon->doubles(scratch_lon_), lap.distance);
     // Position fixes come a fraction of their interval after the lap's start and before its
     // end: the lap's time span is extended at the speed of its first and last fix.
     const auto [t0, t1] = data::Data_getTimeStartEnd(*LogDatas[i].getData());
@@ -260,15 +301,15 @@ void ThreadModule_LogdataMulti::cmd_data_plot(const Request& rq) {
   const std::string x_axis = opt_text(rq.data, "x_axis").value_or("time");
   if (x_axis != "time" && x_axis != "distance") throw BadParam("x_axis");
   const bool by_distance = x_axis == "distance";
-  std::vector<tracks::LapPath> paths;
-  tracks::LapDelta scales;
+  const std::vector<tracks::LapPath>& paths = paths_;
+  tracks::LapDelta& scales = delta_;
   if (by_distance) {
     base.x_trace = base.time_trace = std::string(data::DEFAULT_TIME_TRACE);
-    paths = lap_paths(rq.data);
+    lap_paths(rq.data);
     tracks::LapDeltaRequest lr;
     if (auto r = opt_count(rq.data, "reference")) lr.reference = static_cast<std::size_t>(*r);
     lr.step = std::numeric_limits<double>::max();
-    scales = tracks::lap_delta(paths, lr);
+    tracks::lap_delta(paths, lr, scales);
   }
   const std::optional<double> d_start = by_distance ? opt_number(rq.data, "d_start") : std::nullopt;
   const std::optional<double> d_end = by_distance ? opt_number(rq.data, "d_end") : std::nullopt;
@@ -346,8 +387,9 @@ void ThreadModule_LogdataMulti::cmd_lap_delta(const Request& rq) {
   if (!(lr.step >= 0.01)) throw BadParam("step");
   lr.d_start = opt_number(rq.data, "d_start");
   lr.d_end = opt_number(rq.data, "d_end");
-  const std::vector<tracks::LapPath> paths = lap_paths(rq.data);
-  const tracks::LapDelta res = tracks::lap_delta(paths, lr);
+  const std::vector<tracks::LapPath>& paths = lap_paths(rq.data);
+  tracks::LapDelta& res = delta_;
+  tracks::lap_delta(paths, lr, res);
   if (res.distance.empty()) return answer(rq, "error", Value(Dict{{"error_msg", "no lap with positions"}}));
   List laps;
   for (std::size_t i = 0; i < LogDatas.size(); ++i)
@@ -359,6 +401,7 @@ void ThreadModule_LogdataMulti::cmd_lap_delta(const Request& rq) {
          Value(Dict{{"reference", static_cast<std::int64_t>(res.reference)},
                     {"length", res.length},
                     {"distance", f64_array(res.distance)},
+                    {"ref_time", f64_array(res.ref_time)},
                     {"data", Value(std::move(laps))}}));
 }
 

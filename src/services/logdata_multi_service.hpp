@@ -32,6 +32,7 @@ class ThreadModule_LogdataMulti : public ThreadModule_Base {
 
  private:
   struct Request;
+  static constexpr std::size_t kMaxLaps = 500;  // laps of one "load_data_laps"
 
   void answer(const Request& rq, const char* result, Value content);
   std::optional<store::LogFileData> load_log(const Request& rq, std::string* datestring, std::int64_t* lognum,
@@ -40,17 +41,23 @@ class ThreadModule_LogdataMulti : public ThreadModule_Base {
   void cmd_load_logfile(const Request& rq);
   void cmd_load_maneuver(const Request& rq);
   void cmd_load_track(const Request& rq);
+  void cmd_load_laps(const Request& rq);
   void cmd_list_structure(const Request& rq);
   void cmd_list_logdatas(const Request& rq);
   void cmd_data_plot(const Request& rq);
   void cmd_values(const Request& rq);
   void cmd_lap_delta(const Request& rq);
 
-  // Distance driven along each held data set's positions (see lap_align.hpp).
-  std::vector<tracks::LapPath> lap_paths(const Value& data) const;
+  // Distance driven along each held data set's positions (see lap_align.hpp), into paths_.
+  const std::vector<tracks::LapPath>& lap_paths(const Value& data);
 
   Value client_id_target_;
   std::vector<store::LogFileData> LogDatas;
+  // Kept from one request to the next: a zoom asks again and again, and fresh memory for every
+  // lap's distance and delta costs more than computing them.
+  std::vector<tracks::LapPath> paths_;
+  tracks::LapDelta delta_;
+  std::vector<double> scratch_lat_, scratch_lon_, scratch_time_;
 };
 
 }  // namespace mv

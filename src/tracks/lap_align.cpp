@@ -20,8 +20,15 @@ bool usable(const LapPath& lap) {
 }  // namespace
 
 std::vector<double> path_distance(std::span<const double> lat, std::span<const double> lon) {
+  std::vector<double> out;
+  path_distance(lat, lon, out);
+  return out;
+}
+
+void path_distance(std::span<const double> lat, std::span<const double> lon, std::vector<double>& out) {
   const std::size_t n = std::min(lat.size(), lon.size());
-  std::vector<double> out(n, 0.0);
+  out.clear();
+  out.reserve(n);  // written once below, not zeroed first
   double total = 0.0;
   bool have_last = false;
   double last_lat = 0.0, last_lon = 0.0;
@@ -45,9 +52,8 @@ std::vector<double> path_distance(std::span<const double> lat, std::span<const d
       last_lon = lon[i];
       have_last = true;
     }
-    out[i] = total;
+    out.push_back(total);
   }
-  return out;
 }
 
 void extend_to_span(LapPath& lap, double t_begin, double t_end) {
@@ -70,9 +76,15 @@ void extend_to_span(LapPath& lap, double t_begin, double t_end) {
 }
 
 std::vector<double> time_at_distance(const LapPath& lap, std::span<const double> grid, double scale) {
-  std::vector<double> out(grid.size(), kNaN);
+  std::vector<double> out;
+  time_at_distance(lap, grid, scale, out);
+  return out;
+}
+
+void time_at_distance(const LapPath& lap, std::span<const double> grid, double scale, std::vector<double>& out) {
+  out.assign(grid.size(), kNaN);
   const std::size_t n = std::min(lap.time.size(), lap.distance.size());
-  if (n == 0) return out;
+  if (n == 0) return;
   const double t0 = lap.time.front();
   std::size_t i = 0;          // sample whose running-maximum distance is below the grid point
   double d_prev = lap.distance[0] * scale, t_prev = lap.time[0];
@@ -94,7 +106,6 @@ std::vector<double> time_at_distance(const LapPath& lap, std::span<const double>
     const double f = d_next > d_prev ? (d - d_prev) / (d_next - d_prev) : 1.0;
     out[g] = t_prev + f * (t_next - t_prev) - t0;
   }
-  return out;
 }
 
 std::vector<double> distance_at_time(const LapPath& lap, std::span<const double> times, double scale) {
@@ -119,12 +130,25 @@ std::vector<double> distance_at_time(const LapPath& lap, std::span<const double>
 
 LapDelta lap_delta(const std::vector<LapPath>& laps, const LapDeltaRequest& rq) {
   LapDelta res;
+  lap_delta(laps, rq, res);
+  return res;
+}
+
+void lap_delta(const std::vector<LapPath>& laps, const LapDeltaRequest& rq, LapDelta& res) {
+  res.reference = 0;
+  res.length = 0.0;
+  res.scale.clear();
+  res.distance.clear();
+  res.ref_time.clear();
   std::optional<std::size_t> ref = rq.reference;
   if (!ref) {
     for (std::size_t k = 0; k < laps.size(); ++k)
       if (usable(laps[k]) && (!ref || laps[k].duration() < laps[*ref].duration())) ref = k;
   }
-  if (!ref || *ref >= laps.size() || !usable(laps[*ref]) || !(rq.step > 0)) return res;
+  if (!ref || *ref >= laps.size() || !usable(laps[*ref]) || !(rq.step > 0)) {
+    res.delta.clear();
+    return;
+  }
   res.reference = *ref;
   res.length = laps[*ref].length();
 
@@ -133,25 +157,29 @@ LapDelta lap_delta(const std::vector<LapPath>& laps, const LapDeltaRequest& rq) 
   // A step too fine for the window is widened so the grid stays within kMaxGridPoints.
   const double step = std::max(rq.step, (d1 - d0) / static_cast<double>(kMaxGridPoints - 1));
   const auto steps = static_cast<std::size_t>(std::floor((d1 - d0) / step));
+  res.distance.reserve(steps + 2);
   for (std::size_t k = 0; k <= steps; ++k) res.distance.push_back(d0 + static_cast<double>(k) * step);
   if (res.distance.back() < d1) res.distance.push_back(d1);
 
-  const std::vector<double> t_ref = time_at_distance(laps[*ref], res.distance);
-  for (const LapPath& lap : laps) {
+  time_at_distance(laps[*ref], res.distance, 1.0, res.ref_time);
+  const std::vector<double>& t_ref = res.ref_time;
+  res.scale.reserve(laps.size());
+  res.delta.resize(laps.size());
+  for (std::size_t k = 0; k < laps.size(); ++k) {
+    const LapPath& lap = laps[k];
+    std::vector<double>& t = res.delta[k];
     if (!usable(lap)) {
       res.scale.push_back(kNaN);
-      res.delta.emplace_back(res.distance.size(), kNaN);
+      t.assign(res.distance.size(), kNaN);
       continue;
     }
     const double scale = res.length / lap.length();
-    std::vector<double> t = time_at_distance(lap, res.distance, scale);
+    time_at_distance(lap, res.distance, scale, t);
     // The window starts every lap level with the reference.
     const double offset = t.front() - t_ref.front();
     for (std::size_t g = 0; g < t.size(); ++g) t[g] = t[g] - t_ref[g] - offset;
     res.scale.push_back(scale);
-    res.delta.push_back(std::move(t));
   }
-  return res;
 }
 
 }  // namespace mv::tracks

@@ -15,6 +15,9 @@ namespace mv::tracks {
 // Cumulative distance in metres along (lat, lon) positions, starting at 0. A position that is
 // not a valid number adds nothing; the next valid one continues from the last valid one.
 std::vector<double> path_distance(std::span<const double> lat, std::span<const double> lon);
+// The same into `out`, whose memory is reused (callers that align laps again and again keep
+// their buffers: fresh memory for every request costs more than the arithmetic).
+void path_distance(std::span<const double> lat, std::span<const double> lon, std::vector<double>& out);
 
 // One lap: the times of its samples (ascending) and the distance driven at each.
 struct LapPath {
@@ -32,6 +35,7 @@ void extend_to_span(LapPath& lap, double t_begin, double t_end);
 // first reaches each grid distance (ascending), linear between samples; NaN beyond the lap.
 // Standing still or a distance that falls back (noise) never moves the time backwards.
 std::vector<double> time_at_distance(const LapPath& lap, std::span<const double> grid, double scale = 1.0);
+void time_at_distance(const LapPath& lap, std::span<const double> grid, double scale, std::vector<double>& out);
 
 // Scaled distance of the lap at the given times (ascending), linear, held at the ends.
 std::vector<double> distance_at_time(const LapPath& lap, std::span<const double> times, double scale = 1.0);
@@ -50,11 +54,14 @@ struct LapDelta {
   double length = 0.0;                     // reference lap length in metres
   std::vector<double> scale;               // per lap: reference length / lap length
   std::vector<double> distance;            // the grid
+  std::vector<double> ref_time;            // reference lap's time at each grid distance
   std::vector<std::vector<double>> delta;  // per lap, seconds behind the reference (NaN: no data)
 };
 
 // Laps shorter than two samples or without distance take no part (NaN deltas); nothing
 // (empty distance) when no lap is usable or the reference is not.
 LapDelta lap_delta(const std::vector<LapPath>& laps, const LapDeltaRequest& rq = {});
+// The same into `out`, reusing the memory of its arrays.
+void lap_delta(const std::vector<LapPath>& laps, const LapDeltaRequest& rq, LapDelta& out);
 
 }  // namespace mv::tracks

@@ -93,9 +93,10 @@ std::vector<std::string> getViewNames(const Value& o) {
   if (on("view_state")) add({VIEW_STATE});
   if (on("view_config")) add({VIEW_CONFIG});
   if (on("view_map")) add({VIEW_MAP});
-  if (on("view_logfiles")) add({VIEW_LOGFILES, VIEW_LOGDATA});
+  // The lap comparison belongs to the log views: it comes with them (once).
+  if (on("view_logfiles")) add({VIEW_LOGFILES, VIEW_LOGDATA, VIEW_LAPDATA_MULTI});
   if (on("view_logdata_multi")) add({VIEW_LOGDATA_MULTI});
-  if (on("view_lapdata_multi")) add({VIEW_LAPDATA_MULTI});
+  if (on("view_lapdata_multi") && !on("view_logfiles")) add({VIEW_LAPDATA_MULTI});
   if (on("view_imu")) add({VIEW_IMU});
   if (on("view_bms")) add({VIEW_BMS});
   if (on("view_charts")) add({VIEW_CHARTS});

@@ -49,7 +49,7 @@ B.run(async (context) => {
 
   // The shell: the views of this option set.
   const views = await page.$$eval('#sidebar li', (lis) => lis.map((li) => li.dataset.view));
-  check('sidebar views', JSON.stringify(views) === JSON.stringify(['view_logfiles', 'view_logdata', 'view_settings']), views);
+  check('sidebar views', JSON.stringify(views) === JSON.stringify(['view_logfiles', 'view_logdata', 'view_lapdata_multi', 'view_settings']), views);
 
   // 1. Empty root: the first-start card with its three ways in.
   await page.waitForSelector('.start-card:not([hidden])', { timeout: 10000 });

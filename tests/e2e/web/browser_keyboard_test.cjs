@@ -181,8 +181,7 @@ B.run(async (context) => {
 
   // Settings through the view tabs.
   check('Tab reaches the Logfiles tab', await tabTo(page, focused, '#view_logfiles-tab'));
-  await key('ArrowDown');
-  await key('ArrowDown');
+  await key('ArrowUp');
   check('arrows select Settings', await until(page, () => !document.getElementById('view_settings-panel')?.hidden));
   check('settings show the logfiles folder', await until(page, () => {
     const p = document.querySelector('.settings-section .path');

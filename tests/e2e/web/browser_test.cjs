@@ -14,7 +14,7 @@ const { check, openPage, shot, until, WORKDIR } = B;
 B.run(async (context) => {
   const page = await openPage(context);
   const views = await page.$$eval('#sidebar li', (lis) => lis.map((li) => li.dataset.view));
-  check('sidebar views', JSON.stringify(views) === JSON.stringify(['view_logfiles', 'view_logdata', 'view_settings']), views);
+  check('sidebar views', JSON.stringify(views) === JSON.stringify(['view_logfiles', 'view_logdata', 'view_lapdata_multi', 'view_settings']), views);
   check('connection indicator connected', await page.getAttribute('#connection', 'data-state') === 'connected');
 
   // The jobs model: the service's state text maps onto the job and row of its log, the ETA comes

@@ -140,6 +140,26 @@ async function trackLaps() {
   check('manoeuvre without a type: error {}', r && r.result === 'error' && same(r.content, {}), r);
   r = await call('load_data_maneuver', { datestring: DAY, lognum: 9 });
   check('manoeuvre of a missing log: error {}', r && r.result === 'error' && same(r.content, {}), r);
+  // Laps given by their windows on the log's time (as the logfiles manager lists them).
+  await call('clear_data');
+  const windows = TRUTH.lap_times.map((lt, k) => ({ lap: k + 1, t_start: TRUTH.t_start + TRUTH.line_crossings[k],
+    t_end: TRUTH.t_start + TRUTH.line_crossings[k] + lt }));
+  r = await call('load_data_laps', { datestring: DAY, lognum: 1, laps: windows });
+  check('laps by window: ok, one data set per lap', r && r.result === 'ok' && r.content.count === windows.length, r);
+  r = await call('list_logdatas');
+  check('laps by window: named with the lap number and the log, each from 0 for its lap time',
+    r && r.content.length === windows.length && r.content.every((l, k) => l.name === `Lap#${k + 1} (${DAY}#01)` &&
+      l.t_start >= 0 && l.t_start < 0.2 && near(l.t_end, TRUTH.lap_times[k], 0.2)), r && r.content);
+  for (const [what, laps] of [['no laps', []], ['an end before the start', [{ lap: 1, t_start: 20, t_end: 10 }]],
+    ['a lap without times', [{ lap: 1 }]], ['laps as a text', 'all']]) {
+    r = await call('load_data_laps', { datestring: DAY, lognum: 1, laps });
+    check(`laps by window: ${what} is refused`, r && r.result === 'error' && r.content.error_msg === 'invalid parameter: laps', r);
+  }
+  r = await call('load_data_laps', { datestring: DAY, lognum: 1, laps: [{ lap: 1, t_start: 5000, t_end: 5100 }] });
+  check('laps by window: a window outside the log is an error', r && r.result === 'error', r);
+  r = await call('list_logdatas');
+  check('laps by window: refused loads add nothing', r && r.content.length === windows.length, r);
+
   // Back to the track laps alone.
   await call('clear_data');
   await call('load_data_track', { datestring: DAY, lognum: 1, track_path: track });

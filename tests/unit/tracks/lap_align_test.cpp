@@ -118,5 +118,28 @@ TEST(LapAlign, PathDistanceAndSpan) {
   EXPECT_NEAR(lap.distance.back(), 20.0, 1e-12);
 }
 
+// Buffers kept between requests: a request after a larger or different one answers exactly what
+// a fresh computation answers (no lap, grid point or reference time of the earlier one stays).
+TEST(LapAlign, ReusedBuffersGiveFreshResults) {
+  LapDelta kept;
+  lap_delta({make_lap(1.5, 1.02), make_lap(0.0), make_lap(0.4)}, request(std::nullopt, 0.5), kept);
+  ASSERT_EQ(kept.delta.size(), 3u);
+  const std::vector<LapPath> laps{make_lap(0.0), make_lap(0.7)};
+  for (const LapDeltaRequest& rq : {request(1, 10.0, 350.0, 500.0), request(std::nullopt, 2.0), request(9)}) {
+    lap_delta(laps, rq, kept);
+    const LapDelta fresh = lap_delta(laps, rq);
+    EXPECT_EQ(kept.reference, fresh.reference);
+    EXPECT_EQ(kept.length, fresh.length);
+    EXPECT_EQ(kept.distance, fresh.distance);
+    EXPECT_EQ(kept.ref_time, fresh.ref_time);
+    EXPECT_EQ(kept.scale, fresh.scale);
+    EXPECT_EQ(kept.delta.size(), fresh.delta.size());
+    for (std::size_t k = 0; k < fresh.delta.size() && k < kept.delta.size(); ++k) EXPECT_EQ(kept.delta[k], fresh.delta[k]);
+  }
+  std::vector<double> d{1, 2, 3, 4, 5, 6};
+  path_distance(std::vector<double>{48.3, 48.3001}, std::vector<double>{11.6, 11.6}, d);
+  EXPECT_EQ(d, path_distance(std::vector<double>{48.3, 48.3001}, std::vector<double>{11.6, 11.6}));
+}
+
 }  // namespace
 }  // namespace mv::tracks

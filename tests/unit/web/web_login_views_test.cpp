@@ -58,9 +58,13 @@ TEST(WebViews, ViewListsForOptionSets) {
   auto names = [](Dict d) { return getViewNames(Value(std::move(d))); };
   using V = std::vector<std::string>;
   EXPECT_EQ(names({{"view_logfiles", true}, {"view_settings", true}}),
-            (V{"view_logfiles", "view_logdata", "view_settings"}));
+            (V{"view_logfiles", "view_logdata", "view_lapdata_multi", "view_settings"}));
   EXPECT_EQ(names({{"view_logfiles", true}, {"view_settings", true}, {"debug", true}}),
-            (V{"view_logfiles", "view_logdata", "view_state_vector", "view_settings"}));
+            (V{"view_logfiles", "view_logdata", "view_lapdata_multi", "view_state_vector", "view_settings"}));
+  // The lap comparison comes with the log views, once, or alone when asked for.
+  EXPECT_EQ(names({{"view_logfiles", true}, {"view_lapdata_multi", true}}),
+            (V{"view_logfiles", "view_logdata", "view_lapdata_multi"}));
+  EXPECT_EQ(names({{"view_lapdata_multi", true}}), (V{"view_lapdata_multi"}));
   EXPECT_EQ(names({}), V{});
   EXPECT_EQ(names({{"view_overview", true}, {"view_stream", true}, {"view_imu", true}, {"view_state", true},
                    {"view_map", true}, {"view_charts", true}, {"view_config", true}}),
@@ -74,7 +78,7 @@ TEST(WebViews, ViewListsForOptionSets) {
   EXPECT_EQ(getViewIcon("view_base"), "icon-basic");
 
   Value opts(Dict{{"view_logfiles", true}, {"view_settings", true}});
-  EXPECT_EQ(getUserViews("default", Value(), opts).size(), 3u);
+  EXPECT_EQ(getUserViews("default", Value(), opts).size(), 4u);
   EXPECT_EQ(getUserViews("anna", Value(List{"view_settings", "view_map", "view_logfiles"}), opts),
             (V{"view_settings", "view_logfiles"}));
   EXPECT_EQ(getUserViews("anna", Value(), opts), V{});

@@ -13,6 +13,7 @@ import { customDialog } from './widgets/dialog.js';
 import { createLogfilesView } from './views/logfiles.js';
 import { createSettingsView } from './views/settings.js';
 import { createLogdataView } from './views/logdata.js';
+import { createCompareView } from './views/compare.js';
 
 const page = JSON.parse(document.getElementById('page-data').textContent);
 applyTheme();
@@ -22,6 +23,7 @@ matchMedia('(prefers-color-scheme: dark)').addEventListener('change', applyTheme
 const LABELS = {
   view_logfiles: 'Logfiles',
   view_logdata: 'Logdata',
+  view_lapdata_multi: 'Compare laps',
   view_settings: 'Settings',
   view_state_vector: 'State vector',
 };
@@ -48,10 +50,16 @@ ctx.openLog = (ds, n) => {
   selectView('view_logdata');
   views.get('view_logdata')?.open?.(ds, n);
 };
+// "Compare laps": the comparison view shows the laps of the log (made on first use).
+ctx.compareLaps = (ds, n, laps = null) => {
+  selectView('view_lapdata_multi');
+  views.get('view_lapdata_multi')?.open?.(ds, n, laps);
+};
 const factories = {
   view_logfiles: createLogfilesView,
   view_settings: createSettingsView,
   view_logdata: createLogdataView,
+  view_lapdata_multi: createCompareView,
   view_state_vector: createSettingsView.stateVector,
 };
 const views = new Map();
@@ -177,6 +185,8 @@ const SHORTCUTS = [
   ['drag · wheel', 'charts: zoom box · zoom about the pointer'],
   ['Shift+wheel · Alt+drag', 'charts: pan'],
   ['double-click · 0', 'charts: whole log (whole lap when one is selected)'],
+  ['D', 'compare laps: x axis time ↔ distance'],
+  ['R', 'compare laps: the lap whose losses are listed becomes the reference'],
   ['?', 'this list'],
   ['Esc', 'close dialogs and sheets'],
 ];
@@ -234,4 +244,4 @@ buildSidebar();
 setConnection(bridge.status);
 updateBreadcrumb();
 document.getElementById('sidebar-foot').textContent = page.is_admin ? 'admin' : '';
-window.morvane = { bridge, page, model, jobs, prefs, get view() { return current; }, selectView, get logdata() { return views.get('view_logdata')?.probe; } };
+window.morvane = { bridge, page, model, jobs, prefs, get view() { return current; }, selectView, get logdata() { return views.get('view_logdata')?.probe; }, get compare() { return views.get('view_lapdata_multi')?.probe; } };

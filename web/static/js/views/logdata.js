@@ -178,7 +178,10 @@ export function createLogdataView(ctx) {
         view.setWindow([l.t_start, l.t_end]);
       });
       return b;
-    }));
+    }), ctx.compareLaps && laps.length > 1 ? h('button.btn.btn-small.laps-compare', {
+      type: 'button', title: 'Overlay the laps of this log and compare them by time or distance',
+      onclick: () => ctx.compareLaps(view.log.ds, view.log.n, view.lap !== null ? [view.lap] : null),
+    }, 'Compare laps') : null);
   }
 
   function renderStats() {

@@ -10,6 +10,7 @@ const P = {
   'icon-chart': 'M4 20V4M4 20h16M8 16l4-6 3 3 5-7',
   'icon-map': 'M3 6l6-2 6 2 6-2v14l-6 2-6-2-6 2z',
   'icon-database': 'M4 6c0-3 16-3 16 0v12c0 3-16 3-16 0zM4 6c0 3 16 3 16 0',
+  'icon-racetrack': 'M7 5h10a4 4 0 010 8h-6a3 3 0 000 6h9M4 19h3M7 5a3 3 0 000 6',
   'icon-stack': 'M12 4l8 4-8 4-8-4zM4 12l8 4 8-4M4 16l8 4 8-4',
   'icon-basic': 'M5 5h14v14H5z',
   upload: 'M12 16V4M7 9l5-5 5 5M4 16v4h16v-4',
