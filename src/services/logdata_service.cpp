@@ -16,6 +16,7 @@
 #include "formats/qdl_load.hpp"
 #include "formats/qel_load.hpp"
 #include "logfiles/logfile.hpp"
+#include "services/logdata_export.hpp"
 #include "services/logdata_modify.hpp"
 #include "services/logdata_values.hpp"
 #include "services/service_params.hpp"
@@ -110,6 +111,7 @@ void ThreadModule_Logdata::onTopicCMDIn(const std::string& cmd, const Value& dat
     else if (cmd == "rqst_stats") cmd_stats(rq);
     else if (cmd == "open_diadem") cmd_open_diadem();
     else if (cmd == "modify_data") cmd_modify(rq);
+    else if (cmd == "export_csv") cmd_export_csv(rq);
   } catch (const BadParam& e) {
     log(fmt::format("{}: {}", cmd, e.what()));
     answer(rq, "error", Value(Dict{{"error_msg", e.what()}}));
@@ -332,6 +334,13 @@ void ThreadModule_Logdata::cmd_modify(const Request& rq) {
     return;
   }
   answer(rq, "ok", Value(Dict{{"data_structure", Value(LogData.getDataStructure())}}));
+}
+
+void ThreadModule_Logdata::cmd_export_csv(const Request& rq) {
+  bool ok = false;
+  Value content = export_csv(*LogData.getData(), LogData.getName(), rq.data, &ok);
+  if (!ok) log(fmt::format("export_csv: {}", content.get_string("error_msg")));
+  answer(rq, ok ? "ok" : "error", std::move(content));
 }
 
 }  // namespace mv

@@ -49,6 +49,8 @@ class ThreadModule_Logdata : public ThreadModule_Base {
   void cmd_stats(const Request& rq);
   void cmd_open_diadem();
   void cmd_modify(const Request& rq);
+  // Chosen traces as a CSV file in the download area (a command of ours).
+  void cmd_export_csv(const Request& rq);
 
   Value client_id_target_;
   store::LogFileData LogData;
