@@ -11,6 +11,7 @@ import { ChannelTree } from '../widgets/channel_tree.js';
 import { ChartStack } from '../widgets/chart_stack.js';
 import { TrackMap } from '../widgets/track_map.js';
 import { progressBar } from '../widgets/progress.js';
+import { createCsvExport } from './logdata_csv.js';
 
 const TRACK_POINTS = 4000;
 const LAT_LON = [['Lat', 'Lon'], ['Posi_lat', 'Posi_lon'], ['Posi_lat_geo', 'Posi_lon_geo']];
@@ -85,7 +86,8 @@ export function createLogdataView(ctx) {
   const bar = progressBar({ label: 'Loading', small: true });
   bar.el.classList.add('ld-progress');
   bar.el.hidden = true;
-  const head = h('header.ld-head', picker, crumb, lapsBar, status, bar.el);
+  const csv = createCsvExport({ view, bridge, toast: ctx.toast });
+  const head = h('header.ld-head', picker, crumb, lapsBar, status, bar.el, csv.el);
 
   // --- body: channels | charts | map and statistics ------------------------------------------
   const tree = new ChannelTree({ onAdd: (tr) => view.addTrace(tr, null) });
