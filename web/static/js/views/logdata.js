@@ -12,6 +12,7 @@ import { ChartStack } from '../widgets/chart_stack.js';
 import { TrackMap } from '../widgets/track_map.js';
 import { progressBar } from '../widgets/progress.js';
 import { createCsvExport } from './logdata_csv.js';
+import { createReplay } from './logdata_replay.js';
 
 const TRACK_POINTS = 4000;
 const LAT_LON = [['Lat', 'Lon'], ['Posi_lat', 'Posi_lon'], ['Posi_lat_geo', 'Posi_lon_geo']];
@@ -87,7 +88,8 @@ export function createLogdataView(ctx) {
   bar.el.classList.add('ld-progress');
   bar.el.hidden = true;
   const csv = createCsvExport({ view, bridge, toast: ctx.toast });
-  const head = h('header.ld-head', picker, crumb, lapsBar, status, bar.el, csv.el);
+  const replay = createReplay({ view });
+  const head = h('header.ld-head', picker, crumb, lapsBar, status, bar.el, replay.el, csv.el);
 
   // --- body: channels | charts | map and statistics ------------------------------------------
   const tree = new ChannelTree({ onAdd: (tr) => view.addTrace(tr, null) });
@@ -322,10 +324,11 @@ export function createLogdataView(ctx) {
     show: () => { writeAddress(); requestAnimationFrame(() => { stack.resize(); map.resize(); }); },
     focusFilter: () => tree.focusSearch(),
     key: (ev) => {
+      if (replay.key(ev)) return;
       if (ev.key === '0' && view.log) { ev.preventDefault(); stack.wholeWindow(); }
       if (ev.key === 'Escape' && view.cursor !== null) view.setCursor(null, 'key');
     },
     // For the browser test and the figures script.
-    probe: { view, source, stack, map },
+    probe: { view, source, stack, map, replay },
   };
 }

@@ -290,11 +290,11 @@ class ChartPanel {
       if (gen !== this.gen || !this.u) return false;
       this.traces.forEach((t, i) => {
         const a = answers[i];
-        const { scale } = this.units[i];
+        const { scale, offset = 0 } = this.units[i];
         let y = a.y;
-        if (scale !== 1) {
+        if (scale !== 1 || offset !== 0) {
           y = new Float64Array(a.y.length);
-          for (let k = 0; k < y.length; k++) y[k] = a.y[k] * scale;
+          for (let k = 0; k < y.length; k++) y[k] = a.y[k] * scale + offset;
         }
         this.data.set(traceKey(t), { x: a.x, y, thr: 3 * medianStep(a.x), reduced: a.x.length >= budget / 3 && a.x.length > 0 });
       });
