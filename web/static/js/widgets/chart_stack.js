@@ -462,11 +462,14 @@ export class ChartStack {
   }
 
   // Charts scrolled out of sight are not asked; they are asked once they come into sight.
+  // While a log still loads, `held(group)` tells which groups the program has already; charts of
+  // the others wait (stale) until the whole log is there.
   async queryPanels(panels) {
     if (!this.ready) return;
     const w = this.view.window;
-    for (const p of panels) p.stale = !p.visible;
-    const done = await Promise.all(panels.filter((p) => p.visible).map((p) => p.query(w)));
+    const ready = (p) => p.visible && (!this.held || p.traces.every((t) => this.held(t.group)));
+    for (const p of panels) p.stale = !ready(p);
+    const done = await Promise.all(panels.filter(ready).map((p) => p.query(w)));
     if (done.some(Boolean)) this.onData?.();
   }
 

@@ -1,0 +1,80 @@
+#include "services/logdata_progressive.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "core/syslog.hpp"
+#include "formats/mat_dataset.hpp"
+#include "store/logdata_fix.hpp"
+
+namespace mv::svc {
+
+std::optional<FirstGroups> read_first_groups(const std::filesystem::path& path, const std::vector<std::string>& first,
+                                             bool processed) {
+  auto groups = formats::mat5_list_groups(path);
+  if (!groups) return std::nullopt;
+  std::vector<formats::MatGroupSelect> select;
+  for (const auto& g : *groups)
+    if (std::find(first.begin(), first.end(), g.name) != first.end()) select.push_back({g.name, {}});
+  if (select.empty()) return std::nullopt;
+  auto d = formats::mat5_read_direct(path, select);
+  if (!d || d->empty()) return std::nullopt;
+  store::LogData_Fix(*d, processed);
+  return FirstGroups{std::move(*d), std::move(*groups)};
+}
+
+BackgroundLoad::BackgroundLoad(std::filesystem::path path, std::vector<formats::MatVariableInfo> groups, bool processed)
+    : path_(std::move(path)), groups_(std::move(groups)), processed_(processed) {
+  for (const auto& g : groups_) total_ += g.bytes;
+  thread_ = std::thread([this] { run(); });
+}
+
+BackgroundLoad::~BackgroundLoad() {
+  cancel_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+double BackgroundLoad::progress() const {
+  return total_ ? std::min(1.0, static_cast<double>(read_.load()) / static_cast<double>(total_)) : 0.0;
+}
+
+std::optional<data::Type_Data> BackgroundLoad::take() {
+  std::lock_guard lock(mutex_);
+  return std::move(result_);
+}
+
+void BackgroundLoad::run() {
+  std::optional<data::Type_Data> out;
+  try {
+    data::Type_Data d;
+    bool declined = false;
+    for (const auto& g : groups_) {
+      if (cancel_) break;
+      auto one = formats::mat5_read_direct(path_, {{g.name, {}}});
+      if (!one) {
+        declined = true;
+        break;
+      }
+      for (auto& [name, group] : *one) d.set(name, std::move(group));
+      read_ += g.bytes;
+    }
+    // Text traces and other element kinds: the general reader takes the whole file.
+    if (declined && !cancel_) d = formats::mat_read_dataset(path_);
+    if (!cancel_) {
+      store::LogData_Fix(d, processed_);
+      read_ = total_;
+      out = std::move(d);
+    }
+  } catch (const std::exception& e) {  // a damaged file or one that changed while it was read
+    LogW(fmt::format("cannot load {}: {}", path_.string(), e.what()));
+  }
+  {
+    std::lock_guard lock(mutex_);
+    result_ = std::move(out);
+  }
+  done_ = true;
+}
+
+}  // namespace mv::svc
