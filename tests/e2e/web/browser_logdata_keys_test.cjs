@@ -93,6 +93,14 @@ B.run(async (context) => {
   const still = await page.evaluate(() => ({ c: window.morvane.logdata.view.cursor, p: window.morvane.logdata.replay.playing }));
   check('Space pauses the replay', !still.p && still.c === paused, { paused, still });
 
+  // The Replay button plays; Space with the focus still on it pauses once (not twice).
+  await page.click('.ld-replay');
+  const clicked = await page.evaluate(() => window.morvane.logdata.replay.playing);
+  await page.keyboard.press('Space');
+  await sleep(300);
+  const afterSpace = await page.evaluate(() => window.morvane.logdata.replay.playing);
+  check('the Replay button plays, Space on the focused button pauses', clicked && !afterSpace, { clicked, afterSpace });
+
   // Leaving the zoomed window pages on, keeping its span.
   await page.evaluate(() => window.morvane.logdata.view.setCursor(39.5, 'test'));
   await page.keyboard.press('Space');
