@@ -49,19 +49,14 @@ void BackgroundLoad::run() {
   std::optional<data::Type_Data> out;
   try {
     data::Type_Data d;
-    bool declined = false;
     for (const auto& g : groups_) {
       if (cancel_) break;
       auto one = formats::mat5_read_direct(path_, {{g.name, {}}});
-      if (!one) {
-        declined = true;
-        break;
-      }
+      // Text traces and other element kinds: that group through the general reader.
+      if (!one) one = formats::mat_read_groups_library(path_, {g.name});
       for (auto& [name, group] : *one) d.set(name, std::move(group));
       read_ += g.bytes;
     }
-    // Text traces and other element kinds: the general reader takes the whole file.
-    if (declined && !cancel_) d = formats::mat_read_dataset(path_);
     if (!cancel_) {
       store::LogData_Fix(d, processed_);
       read_ = total_;

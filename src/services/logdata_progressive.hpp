@@ -26,8 +26,8 @@ struct FirstGroups {
 std::optional<FirstGroups> read_first_groups(const std::filesystem::path& path, const std::vector<std::string>& first,
                                              bool processed);
 
-// Reads the whole file on its own thread; a group the direct reader declines makes it read the
-// file through the general path instead. Destroying it stops the reading at the next group.
+// Reads the whole file on its own thread, group by group; a group the direct reader declines is
+// read through the general reader. Destroying it stops the reading at the next group.
 class BackgroundLoad {
  public:
   BackgroundLoad(std::filesystem::path path, std::vector<formats::MatVariableInfo> groups, bool processed);

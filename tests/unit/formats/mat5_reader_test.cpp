@@ -95,8 +95,9 @@ TEST_F(Mat5Reader, DirectPathGivesTheLibraryResultOnOurFiles) {
 }
 
 // The group list from the headers alone: file order, the bytes of every variable, hidden groups
-// left out; reading the listed groups one by one and joining them gives the whole file's data
-// set (what a load in the background relies on); a cut file gives no list.
+// left out; reading the listed groups one by one (a group with text through the library) and
+// joining them gives the whole file's data set (what a load in the background relies on); a cut
+// file gives no list.
 TEST_F(Mat5Reader, GroupListFromTheHeaders) {
   Type_Data d;
   d["B"].set("Time", Type_Trace(std::vector<double>{0, 1, 2}));
@@ -104,6 +105,8 @@ TEST_F(Mat5Reader, GroupListFromTheHeaders) {
   d["hidden__g"].set("x", Type_Trace(std::vector<double>{1}));
   d["A"].set("Time", Type_Trace(std::vector<double>{0.5}));
   d["C"].set("n", Type_Trace(std::vector<std::int64_t>{7, 8}));
+  d["Notes"].set("Time", Type_Trace(std::vector<double>{0, 1}));
+  d["Notes"].set("Text", Type_Trace(std::vector<std::string>{"a", "bc"}));
   mat_write_dataset(file("list.mat"), d);
 
   const auto list = mat5_list_groups(file("list.mat"));
@@ -114,14 +117,16 @@ TEST_F(Mat5Reader, GroupListFromTheHeaders) {
   for (const auto& g : *list) listed += g.bytes;
   const std::uint64_t size = fs::file_size(file("list.mat"));
   const std::uint64_t hidden = size - 128 - listed;  // the one variable not listed
-  EXPECT_EQ(names, (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "A", "C", "Notes"}));
   EXPECT_GT(hidden, 0u);
   EXPECT_LT(hidden, listed);
 
   Type_Data joined;
   for (const auto& g : *list) {
     auto one = mat5_read_direct(file("list.mat"), {{g.name, {}}});
-    ASSERT_TRUE(one.has_value()) << g.name;
+    EXPECT_EQ(one.has_value(), g.name != "Notes") << g.name;  // text is left to the library
+    if (!one) one = mat_read_groups_library(file("list.mat"), {g.name});
+    EXPECT_EQ(one->keys(), std::vector<std::string>{g.name});
     for (auto& [name, group] : *one) joined.set(name, std::move(group));
   }
   expect_identical(joined, mat_read_dataset(file("list.mat")));
