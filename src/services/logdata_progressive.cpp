@@ -25,51 +25,34 @@ std::optional<FirstGroups> read_first_groups(const std::filesystem::path& path, 
   return FirstGroups{std::move(*d), std::move(*groups)};
 }
 
-BackgroundLoad::BackgroundLoad(std::filesystem::path path, std::vector<formats::MatVariableInfo> groups, bool processed)
+StepwiseLoad::StepwiseLoad(std::filesystem::path path, std::vector<formats::MatVariableInfo> groups, bool processed)
     : path_(std::move(path)), groups_(std::move(groups)), processed_(processed) {
   for (const auto& g : groups_) total_ += g.bytes;
-  thread_ = std::thread([this] { run(); });
 }
 
-BackgroundLoad::~BackgroundLoad() {
-  cancel_ = true;
-  if (thread_.joinable()) thread_.join();
+double StepwiseLoad::progress() const {
+  return total_ ? std::min(1.0, static_cast<double>(read_) / static_cast<double>(total_)) : 0.0;
 }
 
-double BackgroundLoad::progress() const {
-  return total_ ? std::min(1.0, static_cast<double>(read_.load()) / static_cast<double>(total_)) : 0.0;
-}
-
-std::optional<data::Type_Data> BackgroundLoad::take() {
-  std::lock_guard lock(mutex_);
-  return std::move(result_);
-}
-
-void BackgroundLoad::run() {
-  std::optional<data::Type_Data> out;
+void StepwiseLoad::step() {
+  if (done()) return;
+  const auto& g = groups_[next_++];
   try {
-    data::Type_Data d;
-    for (const auto& g : groups_) {
-      if (cancel_) break;
-      auto one = formats::mat5_read_direct(path_, {{g.name, {}}});
-      // Text traces and other element kinds: that group through the general reader.
-      if (!one) one = formats::mat_read_groups_library(path_, {g.name});
-      for (auto& [name, group] : *one) d.set(name, std::move(group));
-      read_ += g.bytes;
-    }
-    if (!cancel_) {
-      store::LogData_Fix(d, processed_);
-      read_ = total_;
-      out = std::move(d);
-    }
+    auto one = formats::mat5_read_direct(path_, {{g.name, {}}});
+    // Text traces and other element kinds: that group through the general reader.
+    if (!one) one = formats::mat_read_groups_library(path_, {g.name});
+    for (auto& [name, group] : *one) data_.set(name, std::move(group));
+    read_ += g.bytes;
+    if (next_ == groups_.size()) store::LogData_Fix(data_, processed_);
   } catch (const std::exception& e) {  // a damaged file or one that changed while it was read
     LogW(fmt::format("cannot load {}: {}", path_.string(), e.what()));
+    failed_ = true;
   }
-  {
-    std::lock_guard lock(mutex_);
-    result_ = std::move(out);
-  }
-  done_ = true;
+}
+
+std::optional<data::Type_Data> StepwiseLoad::take() {
+  if (failed_ || next_ < groups_.size()) return std::nullopt;
+  return std::move(data_);
 }
 
 }  // namespace mv::svc

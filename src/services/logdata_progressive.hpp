@@ -1,15 +1,13 @@
-// Loading a large data-set file in two steps for the logdata service: the groups a page needs
-// first (the GPS track, the first chart) are read at once, and the whole file is read on a thread
-// of its own, group by group with its progress, while the service goes on answering requests
-// for what it already holds. The finished data set is the same as a plain load of the file.
+// Loading a large data-set file in steps for the logdata service: the groups a page needs first
+// (the GPS track, the first chart) are read at once, then the whole file group by group, one
+// group per pass of the service's loop, so the service goes on answering requests for what it
+// already holds between groups. The finished data set is the same as a plain load of the file.
 #pragma once
 
-#include <atomic>
+#include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/type_data.hpp"
@@ -26,34 +24,30 @@ struct FirstGroups {
 std::optional<FirstGroups> read_first_groups(const std::filesystem::path& path, const std::vector<std::string>& first,
                                              bool processed);
 
-// Reads the whole file on its own thread, group by group; a group the direct reader declines is
-// read through the general reader. Destroying it stops the reading at the next group.
-class BackgroundLoad {
+// Reads the whole file one group per step; a group the direct reader declines (text traces) is
+// read through the general reader.
+class StepwiseLoad {
  public:
-  BackgroundLoad(std::filesystem::path path, std::vector<formats::MatVariableInfo> groups, bool processed);
-  ~BackgroundLoad();
-  BackgroundLoad(const BackgroundLoad&) = delete;
-  BackgroundLoad& operator=(const BackgroundLoad&) = delete;
+  StepwiseLoad(std::filesystem::path path, std::vector<formats::MatVariableInfo> groups, bool processed);
 
+  // Reads the next group; after the last one the data set is complete (or failed). Never throws:
+  // a damaged file or one that changed meanwhile ends the load without a data set.
+  void step();
+  bool done() const { return next_ >= groups_.size() || failed_; }
   // Fraction of the file's bytes read so far.
   double progress() const;
-  bool done() const { return done_.load(); }
   // Once done: the data set, or nothing when the file could not be read.
   std::optional<data::Type_Data> take();
 
  private:
-  void run();
-
   std::filesystem::path path_;
   std::vector<formats::MatVariableInfo> groups_;
   bool processed_;
+  std::size_t next_ = 0;
+  bool failed_ = false;
   std::uint64_t total_ = 0;
-  std::atomic<std::uint64_t> read_{0};
-  std::atomic<bool> cancel_{false};
-  std::atomic<bool> done_{false};
-  std::mutex mutex_;
-  std::optional<data::Type_Data> result_;
-  std::thread thread_;
+  std::uint64_t read_ = 0;
+  data::Type_Data data_;
 };
 
 }  // namespace mv::svc

@@ -34,6 +34,8 @@ using Progress = std::function<void(double)>;
 
 // Progress of a file load reaches the client at most this often (the first report at once).
 constexpr std::int64_t kProgressIntervalMs = 250;
+// The module's usual wait for input between loop passes (ms).
+constexpr int kLoopDelayMs = 10;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -352,9 +354,10 @@ bool ThreadModule_Logdata::start_progressive(const Request& rq, const std::strin
   if (!head) return false;  // not readable by group: the plain load answers
   LogData = store::LogFileData(std::move(head->data), name);
   publish_result(rq.cmd, "partial", Value(LogData.getDataStructure()), rq.rqst_id, rq.client_id);
-  pending_ = PendingLoad{std::make_unique<svc::BackgroundLoad>(path, std::move(head->groups), processed), rq.cmd,
+  pending_ = PendingLoad{std::make_unique<svc::StepwiseLoad>(path, std::move(head->groups), processed), rq.cmd,
                          rq.rqst_id, rq.client_id, mono_ms() - kProgressIntervalMs};
-  log(fmt::format("loading {} in the background", name));
+  log(fmt::format("loading {} group by group", name));
+  _loop_delay = 0;  // the next group at once unless a request is waiting
   return true;
 }
 
@@ -362,12 +365,13 @@ void ThreadModule_Logdata::drop_pending_load() {
   if (!pending_) return;
   PendingLoad p = std::move(*pending_);
   pending_.reset();
-  p.load.reset();  // stops the reading
+  _loop_delay = kLoopDelayMs;
   publish_result(p.cmd, "error", Value(Dict{{"error_msg", "replaced by another load"}}), p.rqst_id, p.client_id);
 }
 
 void ThreadModule_Logdata::loop() {
   if (!pending_) return;
+  pending_->load->step();  // one group; requests that came meanwhile are answered before the next
   // Progress first (the first report at once), so even a quick load tells its requester.
   const std::int64_t now = mono_ms();
   if (now - pending_->last_report >= kProgressIntervalMs) {
@@ -378,6 +382,7 @@ void ThreadModule_Logdata::loop() {
   if (!pending_->load->done()) return;
   PendingLoad p = std::move(*pending_);
   pending_.reset();
+  _loop_delay = kLoopDelayMs;
   auto d = p.load->take();
   if (!d || d->empty()) {
     publish_result(p.cmd, "error", Value(Dict{}), p.rqst_id, p.client_id);

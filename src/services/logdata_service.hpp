@@ -33,7 +33,7 @@ class ThreadModule_Logdata : public ThreadModule_Base {
  protected:
   // In debug mode: {"state": "idle", "data": structure} every period.
   void period() override;
-  // Follows a load that goes on in the background: progress to the requester, then the data set.
+  // Reads the next group of a load in steps: progress to the requester, then the data set.
   void loop() override;
   void end() override;
   // Commands are not handed to the base, so "ping" gets no answer.
@@ -66,7 +66,7 @@ class ThreadModule_Logdata : public ThreadModule_Base {
   void drop_pending_load();
 
   struct PendingLoad {
-    std::unique_ptr<svc::BackgroundLoad> load;
+    std::unique_ptr<svc::StepwiseLoad> load;
     std::string cmd;
     Value rqst_id;
     Value client_id;
