@@ -223,6 +223,15 @@ if [[ -x "$BUILD_DIR/morvane" && -x "$BUILD_DIR/bench/mv_bench_services" && -d w
   bench/web/chart_bench.sh "$BUILD_DIR"
 fi
 
+# Progressive loading (bench/web/progressive_load_bench.sh): a processed 60-minute log with the
+# IMU at 400 Hz (148 MB) loaded into the logdata service by the npm Socket.IO client, with
+# "first_groups" (ours) against a plain load (peer), alternating, best of 3:
+#   logdata_first_chart  load request to the first chart's answer (how much sooner)
+#   logdata_whole_load   load request to the final "ok" (what the steps cost; target ratio >= 0.8)
+if [[ -x "$BUILD_DIR/morvane" && -x "$BUILD_DIR/morvane-samplegen" && -d web/node_modules/socket.io-client ]]; then
+  bench/web/progressive_load_bench.sh "$BUILD_DIR" | grep -v '^#'
+fi
+
 # Laps of a 60-minute log (bench/tracks/laps_bench.cpp): FindLaps over 36 000 positions with
 # 40 laps, each crossing refined on a 1 ms grid, against one plain pass computing the distance
 # of every position to gate A (same data):

@@ -346,6 +346,40 @@ std::optional<data::Type_Data> read_path(const std::filesystem::path& path, cons
 
 std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path) { return read_path(path, nullptr); }
 
+std::optional<std::vector<MatVariableInfo>> mat5_list_groups(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<MatVariableInfo>> out;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    FileSource src(fd, static_cast<std::uint64_t>(st.st_size));
+    constexpr std::size_t HEADER = 128;
+    std::uint8_t head[HEADER];
+    if (src.read(0, head, HEADER) && head[124] == 0x00 && head[125] == 0x01 && head[126] == 'I' && head[127] == 'M') {
+      out.emplace();
+      for (std::uint64_t pos = HEADER; pos < src.size();) {
+        std::uint8_t tag[8];
+        MatrixHead h;
+        if (src.size() - pos < 8 || !src.read(pos, tag, 8) || u32(tag) != MAT_T_MATRIX) {
+          out.reset();
+          break;
+        }
+        const std::uint64_t n = u32(tag + 4);
+        Elements in(src, pos + 8, n);
+        if (n > src.size() - pos - 8 || !read_head(in, h)) {
+          out.reset();
+          break;
+        }
+        if (h.cls == MAT_C_STRUCT && !h.name.empty() && h.name.find("__") == std::string::npos)
+          out->push_back({h.name, 8 + n});
+        pos += 8 + n;
+      }
+    }
+  }
+  ::close(fd);
+  return out;
+}
+
 std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path,
                                                 const std::vector<MatGroupSelect>& groups) {
   return read_path(path, &groups);

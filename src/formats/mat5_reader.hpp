@@ -37,6 +37,16 @@ struct MatGroupSelect {
 std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path,
                                                 const std::vector<MatGroupSelect>& groups);
 
+// A structure variable of a data-set file (a group) and the bytes it takes in the file.
+struct MatVariableInfo {
+  std::string name;
+  std::uint64_t bytes = 0;
+};
+// The groups of an uncompressed little-endian file in file order, from the variable headers only
+// (no trace is read), leaving out what the readers leave out (names with "__", non-structures).
+// nullopt when the file cannot be opened or its headers are not of that layout.
+std::optional<std::vector<MatVariableInfo>> mat5_list_groups(const std::filesystem::path& path);
+
 // The data set read through libmatio only (the general path; tests compare both paths).
 data::Type_Data mat_read_dataset_library(const std::filesystem::path& path);
 

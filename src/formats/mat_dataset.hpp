@@ -39,5 +39,8 @@ void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatG
 // non-structures, fields of other kinds (cells, complex, sparse) and empty groups are left out.
 // Throws MatError when the file cannot be opened or is not a MAT-file.
 data::Type_Data mat_read_dataset(const std::filesystem::path& path);
+// Only the named groups, read through libmatio (what the direct reader declines: text traces and
+// other element kinds); the other variables are stepped over by their headers.
+data::Type_Data mat_read_groups_library(const std::filesystem::path& path, const std::vector<std::string>& groups);
 
 }  // namespace mv::formats

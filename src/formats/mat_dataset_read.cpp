@@ -5,6 +5,7 @@
 // (its seeks must not move the walking handles).
 #include <matio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -239,7 +240,8 @@ void check_headers(const std::filesystem::path& path) {
   if (!mat5_headers_plausible(path, why)) throw MatError(fmt::format("damaged file {}: {}", path.string(), why));
 }
 
-data::Type_Data read_with_library(const std::filesystem::path& path) {
+// With `only`, the groups of those names alone (the others are stepped over by their headers).
+data::Type_Data read_with_library(const std::filesystem::path& path, const std::vector<std::string>* only = nullptr) {
   matio().Mat_SetVerbose(0, 1);
   MatFilePtr info(matio().Mat_Open(path.c_str(), MAT_ACC_RDONLY));
   MatFilePtr full(info ? matio().Mat_Open(path.c_str(), MAT_ACC_RDONLY) : nullptr);
@@ -249,7 +251,8 @@ data::Type_Data read_with_library(const std::filesystem::path& path) {
   const std::uint64_t file_size = std::filesystem::file_size(path, ec);
   data::Type_Data out;
   while (MatVarPtr v{matio().Mat_VarReadNextInfo(info.get())}) {
-    bool wanted = v->name && std::strstr(v->name, "__") == nullptr && struct_with_element(v.get());
+    bool wanted = v->name && std::strstr(v->name, "__") == nullptr && struct_with_element(v.get()) &&
+                  (!only || std::find(only->begin(), only->end(), v->name) != only->end());
     const std::uint64_t limit = v->compression == MAT_COMPRESSION_NONE ? file_size : file_size * MAX_INFLATE;
     if (wanted && !sizes_plausible(v.get(), limit))
       throw MatError(fmt::format("damaged file {}: variable {} claims more data than the file holds", path.string(), v->name));
@@ -273,6 +276,11 @@ data::Type_Data read_with_library(const std::filesystem::path& path) {
 data::Type_Data mat_read_dataset_library(const std::filesystem::path& path) {
   check_headers(path);
   return read_with_library(path);
+}
+
+data::Type_Data mat_read_groups_library(const std::filesystem::path& path, const std::vector<std::string>& groups) {
+  check_headers(path);
+  return read_with_library(path, &groups);
 }
 
 // The direct reader takes the common files; whatever it declines goes through libmatio.

@@ -17,6 +17,7 @@
 #include "formats/qdl_load.hpp"
 #include "formats/qel_load.hpp"
 #include "logfiles/logfile.hpp"
+#include "services/logdata_export.hpp"
 #include "services/logdata_modify.hpp"
 #include "services/logdata_values.hpp"
 #include "services/service_params.hpp"
@@ -36,6 +37,8 @@ using Progress = std::function<void(double)>;
 
 // Progress of a file load reaches the client at most this often (the first report at once).
 constexpr std::int64_t kProgressIntervalMs = 250;
+// The module's usual wait for input between loop passes (ms).
+constexpr int kLoopDelayMs = 10;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -101,6 +104,8 @@ void ThreadModule_Logdata::onTopicCMDIn(const std::string& cmd, const Value& dat
   // without a client id) are dropped before any handling.
   if (!client_id_target_.is_null() && client_id != client_id_target_) return;
   const Request rq{cmd, data, rqst_id, client_id};
+  // A new data set replaces one still loading in the background.
+  if (cmd == "clear_data" || cmd.starts_with("load_data")) drop_pending_load();
   try {
     if (cmd == "clear_data") cmd_clear(rq);
     else if (cmd == "load_data_direct") cmd_load_direct(rq);
@@ -114,6 +119,7 @@ void ThreadModule_Logdata::onTopicCMDIn(const std::string& cmd, const Value& dat
     else if (cmd == "rqst_xy_plot") cmd_xy_plot(rq);
     else if (cmd == "open_diadem") cmd_open_diadem();
     else if (cmd == "modify_data") cmd_modify(rq);
+    else if (cmd == "export_csv") cmd_export_csv(rq);
   } catch (const BadParam& e) {
     log(fmt::format("{}: {}", cmd, e.what()));
     answer(rq, "error", Value(Dict{{"error_msg", e.what()}}));
@@ -186,6 +192,12 @@ void ThreadModule_Logdata::cmd_load_logfile(const Request& rq) {
     log(fmt::format("load_data_logfile: {}", e.what()));
     answer(rq, "error", Value(Dict{}));
     return;
+  }
+  if (const Value* first = param(rq.data, "first_groups"); first && !with_event && !with_can) {
+    bool is_list = false;
+    const data::Names names = req_names(rq.data, "first_groups", is_list);
+    const std::string path = processed ? lf->getFilepathOut() : lf->getFilepath();
+    if (start_progressive(rq, path, fmt::format("{} #{}", datestring, *lognum), names, processed)) return;
   }
   auto ld = lf->getLogData(processed, with_event);
   if (!ld) {
@@ -369,6 +381,65 @@ void ThreadModule_Logdata::cmd_modify(const Request& rq) {
     return;
   }
   answer(rq, "ok", Value(Dict{{"data_structure", Value(LogData.getDataStructure())}}));
+}
+
+bool ThreadModule_Logdata::start_progressive(const Request& rq, const std::string& path, const std::string& name,
+                                             const std::vector<std::string>& first, bool processed) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  auto head = svc::read_first_groups(path, first, processed);
+  if (!head) return false;  // not readable by group: the plain load answers
+  LogData = store::LogFileData(std::move(head->data), name);
+  publish_result(rq.cmd, "partial", Value(LogData.getDataStructure()), rq.rqst_id, rq.client_id);
+  pending_ = PendingLoad{std::make_unique<svc::StepwiseLoad>(path, std::move(head->groups), processed), rq.cmd,
+                         rq.rqst_id, rq.client_id, mono_ms() - kProgressIntervalMs};
+  log(fmt::format("loading {} group by group", name));
+  _loop_delay = 0;  // the next group at once unless a request is waiting
+  return true;
+}
+
+void ThreadModule_Logdata::drop_pending_load() {
+  if (!pending_) return;
+  PendingLoad p = std::move(*pending_);
+  pending_.reset();
+  _loop_delay = kLoopDelayMs;
+  publish_result(p.cmd, "error", Value(Dict{{"error_msg", "replaced by another load"}}), p.rqst_id, p.client_id);
+}
+
+void ThreadModule_Logdata::loop() {
+  if (!pending_) return;
+  pending_->load->step();  // one group; requests that came meanwhile are answered before the next
+  // Progress first (the first report at once), so even a quick load tells its requester.
+  const std::int64_t now = mono_ms();
+  if (now - pending_->last_report >= kProgressIntervalMs) {
+    pending_->last_report = now;
+    publish_result(pending_->cmd, "delay", Value(Dict{{"progress", pending_->load->progress()}}), pending_->rqst_id,
+                   pending_->client_id);
+  }
+  if (!pending_->load->done()) return;
+  PendingLoad p = std::move(*pending_);
+  pending_.reset();
+  _loop_delay = kLoopDelayMs;
+  auto d = p.load->take();
+  if (!d || d->empty()) {
+    publish_result(p.cmd, "error", Value(Dict{}), p.rqst_id, p.client_id);
+    return;
+  }
+  LogData.setData(std::move(*d));
+  log(fmt::format("loaded {}", LogData.getName()));
+  publish_result(p.cmd, "ok", Value(LogData.getDataStructure()), p.rqst_id, p.client_id);
+}
+
+void ThreadModule_Logdata::end() {
+  pending_.reset();
+  ThreadModule_Base::end();
+}
+
+void ThreadModule_Logdata::cmd_export_csv(const Request& rq) {
+  bool ok = false;
+  Value content = export_csv(*LogData.getData(), LogData.getName(), rq.data, &ok);
+  if (!ok) log(fmt::format("export_csv: {}", content.get_string("error_msg")));
+  answer(rq, ok ? "ok" : "error", std::move(content));
 }
 
 }  // namespace mv

@@ -5,9 +5,13 @@
 // ("logdata_N"); the single-client instance "logdata" serves every client.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/thread_module.hpp"
+#include "services/logdata_progressive.hpp"
 #include "store/logfile_data.hpp"
 
 namespace mv {
@@ -29,6 +33,9 @@ class ThreadModule_Logdata : public ThreadModule_Base {
  protected:
   // In debug mode: {"state": "idle", "data": structure} every period.
   void period() override;
+  // Reads the next group of a load in steps: progress to the requester, then the data set.
+  void loop() override;
+  void end() override;
   // Commands are not handed to the base, so "ping" gets no answer.
   void onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id, const Value& client_id) override;
 
@@ -50,6 +57,23 @@ class ThreadModule_Logdata : public ThreadModule_Base {
   void cmd_xy_plot(const Request& rq);
   void cmd_open_diadem();
   void cmd_modify(const Request& rq);
+  // Chosen traces as a CSV file in the download area (a command of ours).
+  void cmd_export_csv(const Request& rq);
+
+  // A log given with "first_groups" is answered in two steps: "partial" with those groups, then
+  // (after "delay" results with the progress) "ok" with the whole data set.
+  bool start_progressive(const Request& rq, const std::string& path, const std::string& name,
+                         const std::vector<std::string>& first, bool processed);
+  void drop_pending_load();
+
+  struct PendingLoad {
+    std::unique_ptr<svc::StepwiseLoad> load;
+    std::string cmd;
+    Value rqst_id;
+    Value client_id;
+    std::int64_t last_report = 0;
+  };
+  std::optional<PendingLoad> pending_;
 
   Value client_id_target_;
   store::LogFileData LogData;

@@ -7,11 +7,11 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
-#include <random>
 
 #include <fmt/format.h>
 
 #include "core/paths.hpp"
+#include "services/download_area.hpp"
 #include "services/logfile_tasks.hpp"
 #include "services/logfiles_manager_params.hpp"
 #include "services/logfiles_manager_service.hpp"
@@ -22,6 +22,7 @@
 namespace mv {
 
 namespace fs = std::filesystem;
+using svc::new_numbered_folder;
 
 namespace {
 
@@ -42,21 +43,6 @@ std::string plain_file_name(const std::string& name) {
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') out += c;
   while (!out.empty() && out.front() == '.') out.erase(out.begin());
   return out;
-}
-
-std::string random_number_name(const char* prefix) {
-  static std::mt19937_64 rng{std::random_device{}()};
-  return fmt::format("{}{}", prefix, std::uniform_int_distribution<int>(0, 10000)(rng));
-}
-
-// A new folder PREFIX + N (N in 0..10000) in base; its name.
-std::string new_numbered_folder(const fs::path& base, const char* prefix) {
-  fs::create_directories(base);
-  for (int attempt = 0; attempt < 100000; ++attempt) {
-    std::string name = random_number_name(prefix);
-    if (fs::create_directory(base / name)) return name;
-  }
-  throw std::runtime_error(fmt::format("no free folder name in {}", base.string()));
 }
 
 // The same rules the extraction applies, checked for every entry before anything is written: a

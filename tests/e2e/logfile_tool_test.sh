@@ -48,6 +48,12 @@ check "export gpx wrote LOG01/LOG01_out.gpx" test -s "$R/$DAY/LOG01/LOG01_out.gp
 "$TOOL" export "$R" "$DAY" 1 vbo --out "$d/one.vbo" >/dev/null 2>"$d/err.txt"
 check "export vbo to a chosen file" test -s "$d/one.vbo"
 check "vbo starts with its fixed first line" grep -q "^File created on 28/04/2020 @ 09:43:42$" "$d/one.vbo"
+"$TOOL" export "$R" "$DAY" 1 csv --traces GPS_Speed/Velocity --dt 1 >/dev/null 2>"$d/err.txt"
+check "export csv wrote LOG01/LOG01_out.csv" test -s "$R/$DAY/LOG01/LOG01_out.csv"
+"$TOOL" export "$R" "$DAY" 1 csv >/dev/null 2>"$d/err.txt" ; rc=$?
+check "export csv without --traces: exit 1, one line naming it" test $rc -eq 1 -a "$(cat "$d/err.txt")" = "morvane-tool export: csv needs --traces G/T,..."
+"$TOOL" export "$R" "$DAY" 1 csv --traces ../../x/y --out "$d/no.csv" >/dev/null 2>"$d/err.txt" ; rc=$?
+check "a trace name is only a name: exit 1, nothing written" test $rc -eq 1 -a ! -e "$d/no.csv" -a ! -e "$R/x"
 
 mkdir -p "$R/2024-07-02"
 "$TOOL" move "$R" "$DAY" 1 2024-07-02 >/dev/null 2>"$d/err.txt"

@@ -1,5 +1,7 @@
-// morvane-tool export ROOT DATE LOGNUM gpx|vbo [--out FILE]: writes the log's GPX track (from
-// the processed data set) or VBO file (from the converted one) and prints the written path.
+// morvane-tool export ROOT DATE LOGNUM gpx|vbo|csv [--out FILE]: writes the log's GPX track (from
+// the processed data set), VBO file (from the converted one) or CSV table of chosen traces (from
+// the processed data set when there is one) and prints the written path.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -7,7 +9,9 @@
 #include <fmt/format.h>
 
 #include "app/tools/tool_registry.hpp"
+#include "core/file_io.hpp"
 #include "core/syslog.hpp"
+#include "exports/csv_export.hpp"
 #include "logfiles/logfile.hpp"
 #include "store/file_help.hpp"
 
@@ -15,23 +19,61 @@ namespace mv::tool {
 
 namespace {
 
-constexpr const char* kUsage = "export ROOT DATE LOGNUM gpx|vbo [--out FILE]";
+constexpr const char* kUsage =
+    "export ROOT DATE LOGNUM gpx|vbo|csv [--out FILE] [--traces G/T,... [--dt S] [--time-group G] [--start S] [--end S]]";
+
+double number_option(const LogCommandArgs& a, const std::string& name) {
+  const std::string& text = a.options.at(name);
+  std::size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || !std::isfinite(v)) throw std::runtime_error(fmt::format("--{} needs a number", name));
+  return v;
+}
+
+// The chosen traces of the log (processed when there is a processed data set) as a CSV table.
+std::string export_csv(const LogCommandArgs& a, logfiles::LogFile& log) {
+  if (!a.options.contains("traces")) throw std::runtime_error("csv needs --traces G/T,...");
+  exports::CsvOptions opt;
+  auto refs = exports::CSV_Parse_TraceList(a.options.at("traces"));
+  if (!refs) throw std::runtime_error("--traces needs GROUP/TRACE names separated by commas");
+  opt.traces = std::move(*refs);
+  if (a.options.contains("dt")) opt.dt = number_option(a, "dt");
+  if (a.options.contains("start")) opt.t_start = number_option(a, "start");
+  if (a.options.contains("end")) opt.t_end = number_option(a, "end");
+  if (a.options.contains("time-group")) opt.time_group = a.options.at("time-group");
+  auto ld = log.getLogData(true);
+  if (!ld) ld = log.getLogData(false);
+  if (!ld) throw std::runtime_error(fmt::format("log {} of {} has no converted data set", a.lognums.front(), a.date));
+  std::string error;
+  const auto text = exports::CSV_Create_FromData(*ld->getData(), opt, &error);
+  if (!text) throw std::runtime_error(error);
+  const std::string out = a.options.contains("out")
+                              ? a.options.at("out")
+                              : std::filesystem::path(log.getFilepathOut()).replace_extension(".csv").string();
+  write_file_atomic(out, *text);
+  return out;
+}
 
 int run_export(const std::vector<std::string>& args) {
   // The format word stands after the log number; parse the rest as a log command.
   std::vector<std::string> words;
   std::string format;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) {
+    if (args[i].starts_with("--") && i + 1 < args.size()) {  // an option and its value
       words.push_back(args[i]);
       words.push_back(args[++i]);
-    } else if (args[i] == "gpx" || args[i] == "vbo") {
+    } else if (args[i] == "gpx" || args[i] == "vbo" || args[i] == "csv") {
       format = args[i];
     } else {
       words.push_back(args[i]);
     }
   }
-  const LogCommandArgs a = parse_log_command(words, {"out"}, kUsage);
+  const LogCommandArgs a = parse_log_command(words, {"out", "traces", "dt", "time-group", "start", "end"}, kUsage);
   if (a.lognums.size() != 1 || format.empty()) throw std::runtime_error(fmt::format("usage: {}", kUsage));
   syslogger().setLevel(LogLevel::Warning);
   const auto out = a.options.contains("out") ? std::optional<std::string>(a.options.at("out")) : std::nullopt;
@@ -40,7 +82,9 @@ int run_export(const std::vector<std::string>& args) {
     ConsoleSilenced quiet;  // the export's console lines; the written path is the result
     logfiles::LogFile log(a.date, a.lognums.front(), std::nullopt, a.root);
     if (!log.exits()) throw std::runtime_error(fmt::format("no log {} in {}", a.lognums.front(), a.date));
-    if (format == "gpx") {
+    if (format == "csv") {
+      written = export_csv(a, log);
+    } else if (format == "gpx") {
       written = log.export_gpx(out);
     } else if ((written = log.export_vbo()) && out) {
       const std::filesystem::path target(*out);
@@ -54,10 +98,15 @@ int run_export(const std::vector<std::string>& args) {
 }
 
 const bool registered = register_command(
-    {"export", "a log as GPX track or VBO file",
-     "export ROOT DATE LOGNUM gpx|vbo [--out FILE]\n"
+    {"export", "a log as GPX track, VBO file or CSV table",
+     "export ROOT DATE LOGNUM gpx|vbo|csv [--out FILE]\n"
      "  gpx: from the processed log, 1 point per second (default LOGnn/LOGnn_out.gpx)\n"
-     "  vbo: from the converted log, 10 Hz (default LOGnn/LOGnn_out.vbo)",
+     "  vbo: from the converted log, 10 Hz (default LOGnn/LOGnn_out.vbo)\n"
+     "  csv: chosen traces of the processed log (else the converted one) (default LOGnn/LOGnn_out.csv)\n"
+     "       --traces GROUP/TRACE,...  the columns after \"Time\"\n"
+     "       --dt S                    rows every S seconds; without it the samples of one group\n"
+     "       --time-group G            that group (default: the group of the first trace)\n"
+     "       --start S --end S         only rows in this window (s)",
      run_export});
 
 }  // namespace

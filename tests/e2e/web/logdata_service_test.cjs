@@ -30,7 +30,7 @@ async function command(sock, cmd, params = {}, ms = 8000) {
   const id = ++rqst;
   sock.emit('publish', { logdata: { cmd: { cmd, rqst_id: id, ...params } } });
   const m = await waitFor(sock, (d) => d.logdata && d.logdata.result && d.logdata.result.rqst_id === id &&
-    d.logdata.result.result !== 'delay', ms);
+    !['delay', 'partial'].includes(d.logdata.result.result), ms);
   if (!m) return undefined;
   const delays = sock.received.filter((d) => d.logdata && d.logdata.result && d.logdata.result.rqst_id === id &&
     d.logdata.result.result === 'delay');
@@ -94,6 +94,21 @@ async function loadLog() {
   }
   r = await command(a, 'list_logfile_data');
   check('list_logfile_data: the same structure', r && r.result === 'ok' && same(r.content, structure));
+
+  // A log loaded in two steps ("first_groups"): "partial" with those groups alone, then "ok"
+  // with exactly what the plain load gives, the same samples included.
+  const plain = await command(a, 'load_data_logfile', { datestring: DAY, lognum: 1, use_processed: true });
+  const plainSpeed = plain && (await command(a, 'rqst_data', { group: 'Gyroscope', trace: 'GyroX' })).content.data.values;
+  const id = rqst + 1;
+  r = await command(a, 'load_data_logfile', { datestring: DAY, lognum: 1, use_processed: true, first_groups: ['GPS_Position', 'Gyroscope', 'NoSuchGroup'] });
+  const partial = a.received.find((d) => d.logdata && d.logdata.result && d.logdata.result.rqst_id === id && d.logdata.result.result === 'partial');
+  check('first_groups: a partial answer with those groups of the log first', partial &&
+    same(Object.keys(partial.logdata.result.content).sort(), ['GPS_Position', 'Gyroscope']), partial && partial.logdata.result);
+  check('first_groups: then ok with the whole data set, as the plain load', r && r.result === 'ok' && plain && same(r.content, plain.content),
+    { r: r && Object.keys(r.content), plain: plain && Object.keys(plain.content) });
+  check('first_groups: progress in between, as fractions 0..1', r && r.delays.length > 0 && r.delays.every((d) => d.progress >= 0 && d.progress <= 1), r && r.delays);
+  const again = await command(a, 'rqst_data', { group: 'Gyroscope', trace: 'GyroX' });
+  check('first_groups: the same samples as the plain load', again && plainSpeed && again.content.data.values === plainSpeed);
 
   r = await command(a, 'load_data_logfile', { datestring: DAY, lognum: 1, use_processed: true, load_event: true, load_can: true });
   check('the processed data set differs from the converted one', r && r.result === 'ok' && !same(r.content, structure), r);

@@ -94,6 +94,49 @@ TEST_F(Mat5Reader, DirectPathGivesTheLibraryResultOnOurFiles) {
                                                                      std::string(31, 'n')}));
 }
 
+// The group list from the headers alone: file order, the bytes of every variable, hidden groups
+// left out; reading the listed groups one by one (a group with text through the library) and
+// joining them gives the whole file's data set (what a load in the background relies on); a cut
+// file gives no list.
+TEST_F(Mat5Reader, GroupListFromTheHeaders) {
+  Type_Data d;
+  d["B"].set("Time", Type_Trace(std::vector<double>{0, 1, 2}));
+  d["B"].set("v", Type_Trace(std::vector<float>{1, 2, 3}));
+  d["hidden__g"].set("x", Type_Trace(std::vector<double>{1}));
+  d["A"].set("Time", Type_Trace(std::vector<double>{0.5}));
+  d["C"].set("n", Type_Trace(std::vector<std::int64_t>{7, 8}));
+  d["Notes"].set("Time", Type_Trace(std::vector<double>{0, 1}));
+  d["Notes"].set("Text", Type_Trace(std::vector<std::string>{"a", "bc"}));
+  mat_write_dataset(file("list.mat"), d);
+
+  const auto list = mat5_list_groups(file("list.mat"));
+  ASSERT_TRUE(list.has_value());
+  std::vector<std::string> names;
+  std::uint64_t listed = 0;
+  for (const auto& g : *list) names.push_back(g.name);
+  for (const auto& g : *list) listed += g.bytes;
+  const std::uint64_t size = fs::file_size(file("list.mat"));
+  const std::uint64_t hidden = size - 128 - listed;  // the one variable not listed
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "A", "C", "Notes"}));
+  EXPECT_GT(hidden, 0u);
+  EXPECT_LT(hidden, listed);
+
+  Type_Data joined;
+  for (const auto& g : *list) {
+    auto one = mat5_read_direct(file("list.mat"), {{g.name, {}}});
+    EXPECT_EQ(one.has_value(), g.name != "Notes") << g.name;  // text is left to the library
+    if (!one) one = mat_read_groups_library(file("list.mat"), {g.name});
+    EXPECT_EQ(one->keys(), std::vector<std::string>{g.name});
+    for (auto& [name, group] : *one) joined.set(name, std::move(group));
+  }
+  expect_identical(joined, mat_read_dataset(file("list.mat")));
+
+  const auto all = bytes(file("list.mat"));
+  std::ofstream(file("cut.mat"), std::ios::binary).write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(size - 9));
+  EXPECT_FALSE(mat5_list_groups(file("cut.mat")).has_value());
+  EXPECT_FALSE(mat5_list_groups(file("missing.mat")).has_value());
+}
+
 // Files of other writers: the direct path either takes them with the same result or declines.
 TEST_F(Mat5Reader, OtherLayoutsMatchOrFallBack) {
   mat_t* mat = Mat_CreateVer(file("lib.mat").c_str(), nullptr, MAT_FT_MAT5);

@@ -8,8 +8,8 @@ import { logName } from './state/format.js';
 import { h, fill } from './widgets/dom.js';
 import { iconSvg } from './widgets/icons.js';
 import { initToasts, toast } from './widgets/toast.js';
+import { addShortcuts, showShortcuts } from './widgets/shortcut_sheet.js';
 import { createJobsDrawer } from './widgets/jobs_drawer.js';
-import { customDialog } from './widgets/dialog.js';
 import { createLogfilesView } from './views/logfiles.js';
 import { createSettingsView } from './views/settings.js';
 import { createLogdataView } from './views/logdata.js';
@@ -175,31 +175,22 @@ function updateBreadcrumb() {
     : 'No log selected');
 }
 
-const SHORTCUTS = [
-  ['↑ ↓', 'move in the log tree'],
-  ['→ ←', 'open / close a day, go to its logs / back to the day'],
+addShortcuts('Everywhere', [
+  ['?', 'this list'],
+  ['/', 'filter the log tree · search channels'],
+  ['Esc', 'close dialogs and sheets'],
+]);
+addShortcuts('Logfiles', [
+  ['↑ · ↓', 'move in the log tree'],
+  ['→ · ←', 'open / close a day, go to its logs / back to the day'],
   ['Enter', 'open the selected day or log'],
   ['F2', 'rename the selected day · describe the selected log'],
   ['Del', 'delete the selected day or log (asks first)'],
-  ['/', 'filter the log tree · search channels'],
-  ['drag · wheel', 'charts: zoom box · zoom about the pointer'],
-  ['Shift+wheel · Alt+drag', 'charts: pan'],
-  ['double-click · 0', 'charts: whole log (whole lap when one is selected)'],
-  ['D', 'compare laps: x axis time ↔ distance'],
-  ['R', 'compare laps: the lap whose losses are listed becomes the reference'],
-  ['?', 'this list'],
-  ['Esc', 'close dialogs and sheets'],
-];
-
-function showShortcuts() {
-  customDialog({
-    title: 'Keyboard shortcuts',
-    build: (body, finish) => {
-      body.appendChild(h('dl.shortcuts', SHORTCUTS.map(([k, t]) => [h('dt', h('kbd', k)), h('dd', t)])));
-      body.appendChild(h('div.dialog-actions', h('button.btn.btn-primary', { type: 'button', autofocus: true, onclick: () => finish(null) }, 'Close')));
-    },
-  });
-}
+]);
+addShortcuts('Compare laps', [
+  ['D', 'x axis time ↔ distance'],
+  ['R', 'the lap whose losses are listed becomes the reference'],
+]);
 
 document.getElementById('help-btn').addEventListener('click', showShortcuts);
 document.addEventListener('keydown', (ev) => {

@@ -38,19 +38,26 @@ export class LogdataSource {
     return this.via;
   }
 
-  // Loads the log (processed data set when the log has one); returns its structure.
-  async load(ds, n) {
+  // Loads the log (processed data set when the log has one); returns its structure. With
+  // firstGroups the logdata service first answers with those groups alone (onPartial gets that
+  // structure) and reports its progress (onProgress) while it reads the rest.
+  async load(ds, n, { firstGroups = null, onPartial = null, onProgress = null } = {}) {
     this.cache.clear();
     const via = await this.serviceTopic();
     const params = { datestring: ds, lognum: n };
-    const req = (topic, cmd, p) => this.bridge.request(topic, cmd, p, { timeout: 120000 });
+    const req = (topic, cmd, p) => this.bridge.request(topic, cmd, p, {
+      timeout: 120000,
+      onPartial: (c) => onPartial?.(c && typeof c === 'object' ? c : {}),
+      onDelay: (c) => { if (Number.isFinite(c.progress)) onProgress?.(c.progress); },
+    });
     if (via === 'logdata') {
+      const first = firstGroups && firstGroups.length ? { first_groups: firstGroups } : {};
       let r;
       try {
-        r = await req('logdata', 'load_data_logfile', { ...params, use_processed: true });
+        r = await req('logdata', 'load_data_logfile', { ...params, ...first, use_processed: true });
       } catch (e) {
-        if (e.result !== 'error') throw e;
-        r = await req('logdata', 'load_data_logfile', params);
+        if (e.result !== 'error' || e.content?.error_msg) throw e;
+        r = await req('logdata', 'load_data_logfile', { ...params, ...first });
       }
       return r.content && typeof r.content === 'object' ? r.content : {};
     }

@@ -13,10 +13,21 @@ export const unitOf = (trace) => table[trace] ?? '';
 
 const DIGITS = { s: 3, 'm/s²': 2, g: 2, 'rad/s': 3, '°': 1, m: 1, 'km/h': 1, mph: 1, 'm/s': 1, '°C': 1, V: 2, A: 2 };
 
-// { unit, scale, digits } turning SI values of the trace into the values shown.
+const MPH_PER_MS = 2.2369362921;
+const KMH_PER_MS = 3.6;
+const G = 9.80665;
+
+// { unit, scale, offset, digits } turning stored values of the trace into the values shown
+// (shown = stored * scale + offset): speeds (m/s and km/h traces), accelerations and
+// temperatures follow the units chosen in Settings, everything else is shown as stored.
 export function display(trace) {
   const si = unitOf(trace);
-  if (si === 'm/s') return prefs.values.speed === 'mph' ? { unit: 'mph', scale: 2.2369362921, digits: 1 } : { unit: 'km/h', scale: 3.6, digits: 1 };
-  if (si === 'm/s²' && prefs.values.accel === 'g') return { unit: 'g', scale: 1 / 9.80665, digits: 2 };
-  return { unit: si, scale: 1, digits: DIGITS[si] ?? 2 };
+  const p = prefs.values;
+  const as = (unit, scale, digits, offset = 0) => ({ unit, scale, offset, digits });
+  if (si === 'm/s') return p.speed === 'mph' ? as('mph', MPH_PER_MS, 1) : as('km/h', KMH_PER_MS, 1);
+  if (si === 'km/h') return p.speed === 'mph' ? as('mph', MPH_PER_MS / KMH_PER_MS, 1) : as('km/h', 1, 1);
+  if (si === 'm/s²' && p.accel === 'g') return as('g', 1 / G, 2);
+  if (si === 'g' && p.accel === 'ms2') return as('m/s²', G, 2);
+  if (si === '°C' && p.temp === 'f') return as('°F', 1.8, 1, 32);
+  return as(si, 1, DIGITS[si] ?? 2);
 }

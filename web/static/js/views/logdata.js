@@ -16,6 +16,8 @@ import { TrackColour } from '../widgets/track_colour.js';
 import { CursorPair } from '../widgets/cursor_pair.js';
 import { showWindowTable } from '../widgets/window_table.js';
 import { XYPlot } from '../widgets/xy_plot.js';
+import { createCsvExport } from './logdata_csv.js';
+import { createReplay } from './logdata_replay.js';
 
 const TRACK_POINTS = 4000;
 const LAT_LON = [['Lat', 'Lon'], ['Posi_lat', 'Posi_lon'], ['Posi_lat_geo', 'Posi_lon_geo']];
@@ -90,7 +92,9 @@ export function createLogdataView(ctx) {
   const bar = progressBar({ label: 'Loading', small: true });
   bar.el.classList.add('ld-progress');
   bar.el.hidden = true;
-  const head = h('header.ld-head', picker, crumb, lapsBar, status, bar.el);
+  const csv = createCsvExport({ view, bridge, toast: ctx.toast });
+  const replay = createReplay({ view });
+  const head = h('header.ld-head', picker, crumb, lapsBar, status, bar.el, replay.el, csv.el);
 
   // --- body: channels | charts | map and statistics ------------------------------------------
   const tree = new ChannelTree({ onAdd: (tr) => view.addTrace(tr, null) });
@@ -237,37 +241,68 @@ export function createLogdataView(ctx) {
       bar.set(f);
       setStatus(`Loading ${openName(log)}… ${Math.round(f * 100)} %`);
     };
-    try {
-      await unitsReady;
-      const s = log.file ? await source.loadFile(log.file, progress) : await source.load(log.ds, log.n);
-      if (gen !== loadGen) return;
-      bar.el.hidden = true;
+    let job = null;
+    let tracked = false;
+    // Shows what the service holds: the first groups of a large log (partial), then all of it.
+    const show = async (s, partial) => {
       structure = s;
       tree.setStructure(structure);
       colour.setStructure(structure);
       xy.setStructure(structure);
-      view.keepTraces(structure);
+      stack.held = partial ? (g) => Array.isArray(s[g]) : null;
+      if (!partial) view.keepTraces(structure); // a partial answer lacks groups the layout may use
       const track = findTrack(structure);
       const timed = track ? track.group : Object.keys(structure).find((g) => structure[g].includes('Time'));
       const ext = await source.extent(timed);
       if (gen !== loadGen) return;
+      const first = !stack.ready;
       stack.ready = true;
       view.setExtent(ext ? ext[0] : NaN, ext ? ext[1] : NaN);
       view.setWindow(view.window); // clamps a window from the address to the log
-      view.flush(); // the charts ask for their data now
-      setStatus('');
-      (log.file ? Promise.resolve([]) : source.laps(log.ds, log.n)).then((lapList) => {
-        if (gen !== loadGen) return;
-        laps = lapList;
-        renderLaps();
-      });
+      view.flush(); // the charts ask for their data now (also those that waited for the rest)
+      if (first) {
+        (log.file ? Promise.resolve([]) : source.laps(log.ds, log.n)).then((lapList) => {
+          if (gen !== loadGen) return;
+          laps = lapList;
+          renderLaps();
+        });
+      }
+      if (tracked || (!track && partial)) return;
+      tracked = true;
       const trackData = track ? await source.grid(track.group, [track.lat, track.lon], TRACK_POINTS) : null;
       if (gen !== loadGen) return;
       if (trackData && trackData.ys.length === 2) map.setTrack(trackData.x, trackData.ys[0], trackData.ys[1]);
       else map.setTrack(new Float64Array(0), [], []);
       map.setCursor(view.cursor);
       colour.trackChanged();
+    };
+    // A large log: the GPS track and the first chart first, the rest with progress in the jobs drawer.
+    const firstGroups = [...new Set(['GPS_Position', ...(view.charts[0]?.traces || []).map((t) => t.group)])];
+    const partial = (s) => {
+      if (gen !== loadGen) return;
+      job = ctx.jobs?.add({ title: `Load ${openName(log)}`, kind: 'load', step: 'reading the rest of the log…' }) || null;
+      setStatus(`Loading the rest of ${openName(log)}…`);
+      el.classList.remove('loading');
+      show(s, true).catch(() => {});
+    };
+    const loadProgress = (f) => {
+      if (gen !== loadGen || !job) return;
+      ctx.jobs.update(job.id, { progress: f });
+      setStatus(`Loading the rest of ${openName(log)}… ${Math.round(f * 100)} %`);
+    };
+    try {
+      await unitsReady;
+      const s = log.file ? await source.loadFile(log.file, progress)
+        : await source.load(log.ds, log.n, { firstGroups, onPartial: partial, onProgress: loadProgress });
+      if (gen !== loadGen) return;
+      bar.el.hidden = true;
+      if (job) ctx.jobs.finish(job.id, { message: 'loaded' });
+      await show(s, false);
+      if (gen !== loadGen) return;
+      setStatus('');
     } catch (e) {
+      if (job) ctx.jobs.fail(job.id, e.message);
+      stack.held = null;
       if (gen !== loadGen) return;
       bar.el.hidden = true;
       setStatus(`Could not load ${openName(log)}: ${e.message}`, 'bad');
@@ -357,11 +392,12 @@ export function createLogdataView(ctx) {
     show: () => { writeAddress(); requestAnimationFrame(() => { stack.resize(); map.resize(); }); },
     focusFilter: () => tree.focusSearch(),
     key: (ev) => {
+      if (replay.key(ev)) return;
       if (ev.key === '0' && view.log) { ev.preventDefault(); stack.wholeWindow(); }
       if (ev.key === 'Escape' && view.cursor !== null) view.setCursor(null, 'key');
       if (ev.key === 'Escape') view.setPins(null, null);
     },
     // For the browser test and the figures script.
-    probe: { view, source, stack, map, analysis, colour, pair, xy },
+    probe: { view, source, stack, map, analysis, colour, pair, xy, replay },
   };
 }

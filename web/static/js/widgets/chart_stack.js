@@ -290,11 +290,11 @@ class ChartPanel {
       if (gen !== this.gen || !this.u) return false;
       this.traces.forEach((t, i) => {
         const a = answers[i];
-        const { scale } = this.units[i];
+        const { scale, offset = 0 } = this.units[i];
         let y = a.y;
-        if (scale !== 1) {
+        if (scale !== 1 || offset !== 0) {
           y = new Float64Array(a.y.length);
-          for (let k = 0; k < y.length; k++) y[k] = a.y[k] * scale;
+          for (let k = 0; k < y.length; k++) y[k] = a.y[k] * scale + offset;
         }
         this.data.set(traceKey(t), { x: a.x, y, thr: 3 * medianStep(a.x), reduced: a.x.length >= budget / 3 && a.x.length > 0 });
       });
@@ -462,11 +462,14 @@ export class ChartStack {
   }
 
   // Charts scrolled out of sight are not asked; they are asked once they come into sight.
+  // While a log still loads, `held(group)` tells which groups the program has already; charts of
+  // the others wait (stale) until the whole log is there.
   async queryPanels(panels) {
     if (!this.ready) return;
     const w = this.view.window;
-    for (const p of panels) p.stale = !p.visible;
-    const done = await Promise.all(panels.filter((p) => p.visible).map((p) => p.query(w)));
+    const ready = (p) => p.visible && (!this.held || p.traces.every((t) => this.held(t.group)));
+    for (const p of panels) p.stale = !ready(p);
+    const done = await Promise.all(panels.filter(ready).map((p) => p.query(w)));
     if (done.some(Boolean)) this.onData?.();
   }
 

@@ -7,6 +7,12 @@ import { h, fill } from './dom.js';
 import { NONE } from '../state/format.js';
 import { display } from '../state/units.js';
 import { PALETTE } from './chart_stack.js';
+import { addShortcuts } from './shortcut_sheet.js';
+
+addShortcuts('Logdata', [
+  ['click · Shift+click', 'charts: pin cursor A · cursor B'],
+  ['a · b', 'focused chart: pin A · B at the cursor'],
+]);
 
 const CLICK_PX = 4;
 
