@@ -32,6 +32,7 @@ struct LogSpec {
   double lap_variation = 0.0;  // each lap's speeds scaled by 1 - lap_variation x U(0, 1)
   int loss_lap = 0;            // > 0: this lap (from 1) drives its first corner slower ...
   double loss_seconds = 0.0;   // ... by this many seconds at the corner's own pace
+  double mount_deg[3] = {0, 0, 0};  // logger mounting roll, pitch, yaw (vehicle = R(mount) x sensor)
 };
 
 struct LogOutcome {
