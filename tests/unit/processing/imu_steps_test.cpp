@@ -51,6 +51,18 @@ TEST(ImuPre, ConvertsLoggedUnitsAndKeepsRawCopies) {
   EXPECT_DOUBLE_EQ(tr(d, "Accelerometer", "AccelY")[0], 0.5 * 9.81);
   EXPECT_DOUBLE_EQ(tr(d, "Accelerometer", "AccelZ_raw")[0], 9.81);
   EXPECT_FALSE(d.contains("Magnetometer"));
+
+  // Axes logged as floats: double arrays for processing, the float array scaled as raw copy.
+  Type_Data f;
+  Type_Group g = sensor("Gyro", 0, 0, 0);
+  g.set("GyroZ", data::Type_Trace(std::vector<float>(20, 45.0f)));
+  f.set("Gyroscope", std::move(g));
+  Process_AGM_Pre(f, meta);
+  EXPECT_EQ(f.find("Gyroscope")->find("GyroZ")->form(), data::TraceForm::F64);
+  EXPECT_DOUBLE_EQ(tr(f, "Gyroscope", "GyroZ")[19], kPi / 4);
+  const data::Type_Trace& raw = *f.find("Gyroscope")->find("GyroZ_raw");
+  EXPECT_EQ(raw.size(), 20u);
+  EXPECT_FLOAT_EQ(static_cast<float>(raw.number(19)), static_cast<float>(kPi / 4));
 }
 
 TEST(ImuPre, OldLogsGetTheirMagnetometerAxesFixed) {
