@@ -33,6 +33,7 @@ struct LogSpec {
   int loss_lap = 0;            // > 0: this lap (from 1) drives its first corner slower ...
   double loss_seconds = 0.0;   // ... by this many seconds at the corner's own pace
   bool ev = false;             // electric drive groups and battery-management frames (ev_groups.hpp)
+  double mount_deg[3] = {0, 0, 0};  // logger mounting roll, pitch, yaw (vehicle = R(mount) x sensor)
 };
 
 struct LogOutcome {

@@ -33,6 +33,7 @@ struct Options {
   int loss_lap = 0;            // --lap-loss LAP,SECONDS: lap LAP (1..laps) loses SECONDS (0..10]
   double loss_seconds = 0.0;   // in its first corner
   bool ev = false;             // --ev: motor-controller, HV battery and BMS groups
+  double imu_mount_deg[3] = {0, 0, 0};  // --imu-mount ROLL,PITCH,YAW: logger mounting in degrees
 };
 
 // Throws SamplegenError for options it cannot honour.
