@@ -24,6 +24,7 @@ const ProcessStepTable& process_steps() {
     ProcessStepTable t;
     register_basic_steps(t);
     register_gps_steps(t);
+    register_nav_steps(t);
     return t;
   }();
   return table;

@@ -44,5 +44,6 @@ const ProcessStepTable& process_steps();
 // Per-module registration, called once by process_steps().
 void register_basic_steps(ProcessStepTable& table);
 void register_gps_steps(ProcessStepTable& table);
+void register_nav_steps(ProcessStepTable& table);
 
 }  // namespace mv::processing

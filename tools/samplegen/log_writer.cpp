@@ -229,7 +229,7 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
   double stopped_since = -1.0;
   // Once per second: the true speed and roll (right-hand rule about the forward axis of a
   // forward/left/up frame, so leaning into a left turn is negative), for checks of processing.
-  std::vector<double> truth_t, truth_speed, truth_roll;
+  std::vector<double> truth_t, truth_speed, truth_roll, truth_north, truth_west;
   std::int64_t next_gps = 0, next_baro = 0, next_mag = 0, next_1hz = 0, next_can = 0;  // ms since t0
   std::uint32_t sentences = 0;
   int ticks_1hz = 0;
@@ -295,6 +295,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       const double p = 101325.0 * std::pow(1.0 - 2.25577e-5 * h, 5.25588);
       out.f32x2(tag::TAG_BARO_PRESSURE, ms, "Baro_Pressure", p + noise(2.0), 24.0 + 0.5 * std::sin(t / 300.0));
     }
+    const bool gps_out = t >= sp.gps_outage_start && t < sp.gps_outage_start + sp.gps_outage_length;
+    if (rel_ms >= next_gps && gps_out) next_gps += 100;  // no fix: the receiver sends nothing
     if (rel_ms >= next_gps) {  // 10 Hz
       next_gps += 100;
       const geo::LatLon ll = geo::project_plane_2_latlon({tp.north + noise(0.3), tp.west + noise(0.3)}, origin);
@@ -316,6 +318,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       truth_t.push_back(ms * 0.001);
       truth_speed.push_back(std::round(v * 1000.0) * 0.001);
       truth_roll.push_back(std::round(-phi * 1e5) * 1e-5);
+      truth_north.push_back(std::round(tp.north * 1000.0) * 0.001);
+      truth_west.push_back(std::round(tp.west * 1000.0) * 0.001);
       out.u32(tag::TAG_GPS_DATE, ms, "GPS_Date", static_cast<std::uint32_t>(sp.day * 10000 + sp.month * 100 + sp.year % 100));
       const int sats = 11 + static_cast<int>(rng() % 4);
       out.u8(tag::TAG_GPS_SATCOUNT, ms, "GPS_Info1", static_cast<std::uint8_t>(sats));
@@ -384,8 +388,11 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       {"device_name", sp.device_name},
       {"nav_flags", nav_flags},
       {"gyro_bias", {gyro_bias[0], gyro_bias[1], gyro_bias[2]}},
-      {"truth_1hz", {{"time", truth_t}, {"speed_mps", truth_speed}, {"roll_rad", truth_roll}}},
+      {"truth_1hz", {{"time", truth_t}, {"speed_mps", truth_speed}, {"roll_rad", truth_roll},
+                     {"north_m", truth_north}, {"west_m", truth_west}}},
   };
+  if (sp.gps_outage_length > 0)  // seconds after the log's start
+    res.truth["gps_outage"] = {{"start_s", sp.gps_outage_start}, {"length_s", sp.gps_outage_length}};
   if (loss_factor < 1.0)  // where along the lap, in metres from gate A
     res.truth["lap_loss"] = {{"lap", sp.loss_lap},
                              {"seconds", sp.loss_seconds},

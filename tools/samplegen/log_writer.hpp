@@ -32,6 +32,8 @@ struct LogSpec {
   double lap_variation = 0.0;  // each lap's speeds scaled by 1 - lap_variation x U(0, 1)
   int loss_lap = 0;            // > 0: this lap (from 1) drives its first corner slower ...
   double loss_seconds = 0.0;   // ... by this many seconds at the corner's own pace
+  double gps_outage_start = 0.0;   // seconds after t0: the receiver has no fix ...
+  double gps_outage_length = 0.0;  // ... for this long (0: never)
 };
 
 struct LogOutcome {

@@ -32,6 +32,8 @@ struct Options {
   double lap_variation = 0.0;  // 0..0.5: each lap up to this fraction slower (per-lap speed factor)
   int loss_lap = 0;            // --lap-loss LAP,SECONDS: lap LAP (1..laps) loses SECONDS (0..10]
   double loss_seconds = 0.0;   // in its first corner
+  double gps_outage_start = 0.0;   // --gps-outage START,LENGTH: no GPS fixes from START s after
+  double gps_outage_length = 0.0;  // the log's start for LENGTH s (the truth keeps the path)
 };
 
 // Throws SamplegenError for options it cannot honour.
