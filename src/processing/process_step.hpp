@@ -45,5 +45,6 @@ const ProcessStepTable& process_steps();
 void register_basic_steps(ProcessStepTable& table);
 void register_gps_steps(ProcessStepTable& table);
 void register_nav_steps(ProcessStepTable& table);
+void register_imu_steps(ProcessStepTable& table);
 
 }  // namespace mv::processing

@@ -13,6 +13,7 @@
 #include "formats/qdl_encode.hpp"
 #include "formats/qdl_types.hpp"
 #include "geo/geodesy.hpp"
+#include "geo/help_math.hpp"
 #include "samplegen.hpp"
 #include "samplegen_dbc.hpp"
 
@@ -153,6 +154,14 @@ void roll_yz(double phi, double& y, double& z) {
   z = z2;
 }
 
+// Vehicle-frame vector into the logger's frame: the transpose of the mounting rotation.
+void to_sensor(const geo::Mat3& R, double& x, double& y, double& z) {
+  const double a = x, b = y, c = z;
+  x = R[0][0] * a + R[1][0] * b + R[2][0] * c;
+  y = R[0][1] * a + R[1][1] * b + R[2][1] * c;
+  z = R[0][2] * a + R[1][2] * b + R[2][2] * c;
+}
+
 std::string hhmmss(std::int64_t day_ms) {
   const std::int64_t s = day_ms / 1000;
   return fmt::format("{:02}{:02}{:02}.{:02}", s / 3600 % 24, s / 60 % 60, s % 60, day_ms % 1000 / 10);
@@ -169,9 +178,21 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
   auto noise = [&](double sigma) { return sigma * nd(rng); };
 
   const VehicleLimits lim = sp.motorcycle ? VehicleLimits{45, 10, 5, 9} : VehicleLimits{38, 9, 3.5, 8};
-  const double gyro_bias[3] = {0.012, -0.007, 0.004};  // rad/s
-  const double sigma_acc = 0.04, sigma_gyro = 0.003, sigma_mag = 0.3;
-  const double mag_nwu[3] = {20.5, -1.2, -43.8};  // earth field, microtesla, north/west/up
+  // Gyroscope bias at 24 degC and its temperature slope; the IMU warms up over the log.
+  const double gyro_bias[3] = {0.012, -0.007, 0.004};                // rad/s
+  const double gyro_bias_temp[3] = {0.0004, -0.0003, 0.0002};        // rad/s per degC
+  const double temp_start = 25.0, temp_rise = 12.0, temp_tau = 600.0;  // degC, degC, s
+  auto imu_temp = [&](double t) { return temp_start + temp_rise * (1.0 - std::exp(-t / temp_tau)); };
+  // The logger's running bias estimate is off by a small constant per axis.
+  const double bias_estimate_error[3] = {0.0002, -0.0001, 0.00015};  // rad/s
+  const double sigma_acc = 0.04, sigma_gyro = 0.003;
+  // The logger writes the magnetometer normalised to a horizontal field of 1 (earth field
+  // 20.5 north, -1.2 west, -43.8 up, microtesla): the compass reads 3.35 degrees east of north.
+  const double mag_h = std::hypot(20.5, 1.2);
+  const double mag_nwu[3] = {20.5 / mag_h, -1.2 / mag_h, -43.8 / mag_h};
+  const double sigma_mag = 0.3 / mag_h;
+  const double declination_deg = std::atan2(-mag_nwu[1], mag_nwu[0]) * kRad2Deg;
+  const geo::Mat3 mount = geo::getRotMat(sp.mount_deg[0], sp.mount_deg[1], sp.mount_deg[2], true);
 
   const double dt = 1.0 / sp.rate_imu;
   const auto n_steps = static_cast<std::int64_t>(std::floor(sp.minutes * 60.0 * sp.rate_imu));
@@ -229,8 +250,9 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
   double stopped_since = -1.0;
   // Once per second: the true speed and roll (right-hand rule about the forward axis of a
   // forward/left/up frame, so leaning into a left turn is negative), for checks of processing.
-  std::vector<double> truth_t, truth_speed, truth_roll, truth_north, truth_west;
-  std::int64_t next_gps = 0, next_baro = 0, next_mag = 0, next_1hz = 0, next_can = 0;  // ms since t0
+  std::vector<double> truth_t, truth_speed, truth_roll, truth_pitch, truth_heading, truth_temp, truth_yaw_rate;
+  std::vector<double> truth_north, truth_west;  // metres from the origin
+  std::int64_t next_gps = 0, next_baro = 0, next_mag = 0, next_1hz = 0, next_can = 0, next_imu_ev = 0;  // ms since t0
   std::uint32_t sentences = 0;
   int ticks_1hz = 0;
   const double s_start = s;
@@ -277,15 +299,29 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
     roll_yz(phi, fy, fz);
     double gx = phi_rate, gy = -theta_rate, gz = yaw_rate;
     roll_yz(phi, gy, gz);
-    out.f32x3(tag::TAG_ACCEL, ms, "Accelerometer", fx + noise(sigma_acc), fy + noise(sigma_acc), fz + noise(sigma_acc));
-    out.f32x3(tag::TAG_GYRO, ms, "Gyroscope", gx + gyro_bias[0] + noise(sigma_gyro), gy + gyro_bias[1] + noise(sigma_gyro),
-              gz + gyro_bias[2] + noise(sigma_gyro));
+    // Logged in the logger's frame and units: g and degrees per second, with the bias.
+    to_sensor(mount, fx, fy, fz);
+    to_sensor(mount, gx, gy, gz);
+    const double temp = imu_temp(t);
+    double bias[3];
+    for (int a = 0; a < 3; ++a) bias[a] = gyro_bias[a] + gyro_bias_temp[a] * (temp - 24.0);
+    out.f32x3(tag::TAG_ACCEL, ms, "Accelerometer", (fx + noise(sigma_acc)) / kG, (fy + noise(sigma_acc)) / kG,
+              (fz + noise(sigma_acc)) / kG);
+    out.f32x3(tag::TAG_GYRO, ms, "Gyroscope", (gx + bias[0] + noise(sigma_gyro)) * kRad2Deg,
+              (gy + bias[1] + noise(sigma_gyro)) * kRad2Deg, (gz + bias[2] + noise(sigma_gyro)) * kRad2Deg);
+    if (rel_ms >= next_imu_ev) {  // the logger's temperature and bias estimate, every 2 s
+      next_imu_ev += 2000;
+      res.events.emplace_back(ms, fmt::format("imu.temp: {:.2f}", temp));
+      for (int a = 0; a < 3; ++a)
+        res.events.emplace_back(ms, fmt::format("imu.g.bias.total.{}: {:.6f}", "xyz"[a], bias[a] + bias_estimate_error[a]));
+    }
 
     if (rel_ms >= next_mag) {  // 50 Hz
       next_mag += 20;
       const double c = std::cos(tp.heading), sn = std::sin(tp.heading);
       double mx = mag_nwu[0] * c + mag_nwu[1] * sn, my = -mag_nwu[0] * sn + mag_nwu[1] * c, mz = mag_nwu[2];
       roll_yz(phi, my, mz);
+      to_sensor(mount, mx, my, mz);
       out.f32x3(tag::TAG_MAG, ms, "Magnetometer", mx + noise(sigma_mag), my + noise(sigma_mag), mz + noise(sigma_mag));
     }
     if (rel_ms >= next_baro) {  // 25 Hz
@@ -320,6 +356,11 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       truth_roll.push_back(std::round(-phi * 1e5) * 1e-5);
       truth_north.push_back(std::round(tp.north * 1000.0) * 0.001);
       truth_west.push_back(std::round(tp.west * 1000.0) * 0.001);
+      // Pitch about the left axis (nose up is negative), heading 0 north positive west.
+      truth_pitch.push_back(std::round(-theta * 1e5) * 1e-5);
+      truth_heading.push_back(std::round(std::remainder(tp.heading, 2 * kPi) * 1e5) * 1e-5);
+      truth_temp.push_back(std::round(imu_temp(t) * 1e3) * 1e-3);
+      truth_yaw_rate.push_back(std::round(yaw_rate * 1e5) * 1e-5);
       out.u32(tag::TAG_GPS_DATE, ms, "GPS_Date", static_cast<std::uint32_t>(sp.day * 10000 + sp.month * 100 + sp.year % 100));
       const int sats = 11 + static_cast<int>(rng() % 4);
       out.u8(tag::TAG_GPS_SATCOUNT, ms, "GPS_Info1", static_cast<std::uint8_t>(sats));
@@ -388,8 +429,21 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       {"device_name", sp.device_name},
       {"nav_flags", nav_flags},
       {"gyro_bias", {gyro_bias[0], gyro_bias[1], gyro_bias[2]}},
-      {"truth_1hz", {{"time", truth_t}, {"speed_mps", truth_speed}, {"roll_rad", truth_roll},
-                     {"north_m", truth_north}, {"west_m", truth_west}}},
+      {"gyro_bias_temp", {gyro_bias_temp[0], gyro_bias_temp[1], gyro_bias_temp[2]}},
+      {"gyro_bias_estimate_error", {bias_estimate_error[0], bias_estimate_error[1], bias_estimate_error[2]}},
+      {"imu_temp_model", {{"start_c", temp_start}, {"rise_c", temp_rise}, {"tau_s", temp_tau}}},
+      {"imu_mount_deg", {{"roll", sp.mount_deg[0]}, {"pitch", sp.mount_deg[1]}, {"yaw", sp.mount_deg[2]}}},
+      {"mag_declination_deg", declination_deg},
+      {"truth_1hz",
+       {{"time", truth_t},
+        {"speed_mps", truth_speed},
+        {"roll_rad", truth_roll},
+        {"pitch_rad", truth_pitch},
+        {"heading_rad", truth_heading},
+        {"yaw_rate_rad_s", truth_yaw_rate},
+        {"imu_temp_c", truth_temp},
+        {"north_m", truth_north},
+        {"west_m", truth_west}}},
   };
   if (sp.gps_outage_length > 0)  // seconds after the log's start
     res.truth["gps_outage"] = {{"start_s", sp.gps_outage_start}, {"length_s", sp.gps_outage_length}};

@@ -34,6 +34,7 @@ struct LogSpec {
   double loss_seconds = 0.0;   // ... by this many seconds at the corner's own pace
   double gps_outage_start = 0.0;   // seconds after t0: the receiver has no fix ...
   double gps_outage_length = 0.0;  // ... for this long (0: never)
+  double mount_deg[3] = {0, 0, 0};  // logger mounting roll, pitch, yaw (vehicle = R(mount) x sensor)
 };
 
 struct LogOutcome {

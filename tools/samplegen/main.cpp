@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         "                         [--rate-imu HZ] [--seed S] [--vehicle car|motorcycle] [--version 1..6]\n"
         "                         [--dbc-dir DIR] [--laps N] [--lap-variation F] [--lap-loss LAP,SECONDS]\n"
         "                         [--gps-outage START_S,LENGTH_S]\n"
+        "                         [--imu-mount ROLL,PITCH,YAW]\n"
         "Writes ROOT/DATE/LOGnn.qdl (versions 1-5: LOGnn.TXT), ROOT/DATE/EventLog01.qel, the DBC file\n"
         "(default ROOT/../dbc) and ROOT/truth.json.\n");
     return 0;

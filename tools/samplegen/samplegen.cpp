@@ -102,6 +102,8 @@ void validate(const Options& o) {
   if (o.laps < 0 || o.laps > 500) throw SamplegenError("--laps must be 0..500");
   if (!(o.lap_variation >= 0 && o.lap_variation <= 0.5)) throw SamplegenError("--lap-variation must be 0..0.5");
   const bool loss_given = o.loss_lap != 0 || o.loss_seconds != 0;
+  for (double a : o.imu_mount_deg)
+    if (!(a >= -180 && a <= 180)) throw SamplegenError("--imu-mount angles must be -180..180 degrees");
   if (loss_given && (o.loss_lap < 1 || o.loss_lap > o.laps || !(o.loss_seconds > 0 && o.loss_seconds <= 10)))
     throw SamplegenError("--lap-loss needs LAP within 1..--laps and SECONDS within (0, 10]");
   if (o.gps_outage_length != 0 && !(o.gps_outage_start >= 0 && o.gps_outage_length > 0 && o.gps_outage_length <= 600))
@@ -143,6 +145,14 @@ Options parse_args(const std::vector<std::string>& args) {
       o.gps_outage_start = number<double>(a, v.substr(0, comma));
       o.gps_outage_length = number<double>(a, v.substr(comma + 1));
     }
+    else if (a == "--imu-mount") {
+      const std::string& v = value();
+      const auto c1 = v.find(','), c2 = c1 == std::string::npos ? c1 : v.find(',', c1 + 1);
+      if (c2 == std::string::npos) throw SamplegenError("--imu-mount needs ROLL,PITCH,YAW");
+      o.imu_mount_deg[0] = number<double>(a, v.substr(0, c1));
+      o.imu_mount_deg[1] = number<double>(a, v.substr(c1 + 1, c2 - c1 - 1));
+      o.imu_mount_deg[2] = number<double>(a, v.substr(c2 + 1));
+    }
     else throw SamplegenError(fmt::format("unknown option '{}'", a));
   }
   validate(o);
@@ -166,7 +176,8 @@ nlohmann::json generate_day(const Options& o) {
   for (const std::string& line :
        {fmt::format("cfg.name: {}", name), fmt::format("cfg.id: {}", device_id), fmt::format("cfg.DEVICE_ID: {}", device_id),
         fmt::format("cfg.vehicle_type_is_car: {}", moto ? 0 : 1), fmt::format("cfg.vehicle_type_is_motorcycle: {}", moto ? 1 : 0),
-        std::string("cfg.MOUNT_ROLL: 0.0"), std::string("cfg.MOUNT_PITCH: 0.0"), std::string("cfg.MOUNT_YAW: 0.0"),
+        fmt::format("cfg.MOUNT_ROLL: {:.1f}", o.imu_mount_deg[0]), fmt::format("cfg.MOUNT_PITCH: {:.1f}", o.imu_mount_deg[1]),
+        fmt::format("cfg.MOUNT_YAW: {:.1f}", o.imu_mount_deg[2]),
         fmt::format("cfg.sampletime_accelgyro: {}", 1000.0 / o.rate_imu),
         fmt::format("cfg.track_gate_a_lat: {:.7f}", base.origin_lat), fmt::format("cfg.track_gate_a_lon: {:.7f}", base.origin_lon),
         fmt::format("cfg.track_gate_a_alt: {:.1f}", base.origin_alt), std::string("cfg.track_gate_a_head: 0.0"),
@@ -188,6 +199,7 @@ nlohmann::json generate_day(const Options& o) {
     sp.gps_outage_length = o.gps_outage_length;
     sp.rate_imu = o.rate_imu;
     sp.motorcycle = moto;
+    for (int a = 0; a < 3; ++a) sp.mount_deg[a] = o.imu_mount_deg[a];
     sp.seed = o.seed;
     sp.year = ymd.y;
     sp.month = ymd.m;

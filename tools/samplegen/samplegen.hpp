@@ -34,6 +34,7 @@ struct Options {
   double loss_seconds = 0.0;   // in its first corner
   double gps_outage_start = 0.0;   // --gps-outage START,LENGTH: no GPS fixes from START s after
   double gps_outage_length = 0.0;  // the log's start for LENGTH s (the truth keeps the path)
+  double imu_mount_deg[3] = {0, 0, 0};  // --imu-mount ROLL,PITCH,YAW: logger mounting in degrees
 };
 
 // Throws SamplegenError for options it cannot honour.

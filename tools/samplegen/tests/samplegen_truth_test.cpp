@@ -99,27 +99,44 @@ TEST(Samplegen, LogsLoadBackAndMatchTheTruth) {
     EXPECT_NEAR(*std::max_element(vel.begin(), vel.end()), log["max_speed_mps"].get<double>(), 0.3);
     EXPECT_NEAR(integrate(speed, "Velocity", t_min, t_max), log["distance_m"].get<double>(), 0.01 * log["distance_m"].get<double>());
 
-    // Laps: the yaw rate (minus the known gyro bias) turns a full circle per lap, and the
-    // distance driven per lap is the lap length.
+    // Laps: the yaw rate (logged in degrees per second, minus the known gyro bias at the IMU
+    // temperature of the lap) turns a full circle per lap, and the distance driven per lap is
+    // the lap length.
     const auto crossings = log["line_crossings"].get<std::vector<double>>();
     ASSERT_GE(log["laps"].get<int>(), 2);
     ASSERT_EQ(crossings.size(), log["laps"].get<std::size_t>() + 1);
     const double t0 = log["t_start"].get<double>();
-    const double bias_z = log["gyro_bias"][2].get<double>();
+    const auto& tm = log["imu_temp_model"];
+    auto bias_z = [&](double t_rel) {
+      const double temp = tm["start_c"].get<double>() + tm["rise_c"].get<double>() * (1 - std::exp(-t_rel / tm["tau_s"].get<double>()));
+      return log["gyro_bias"][2].get<double>() + log["gyro_bias_temp"][2].get<double>() * (temp - 24.0);
+    };
     for (std::size_t k = 1; k < crossings.size(); ++k) {
       EXPECT_NEAR(log["lap_times"][k - 1].get<double>(), crossings[k] - crossings[k - 1], 1e-9);
-      const double turn = integrate(*d.find("Gyroscope"), "GyroZ", t0 + crossings[k - 1], t0 + crossings[k], bias_z);
-      EXPECT_NEAR(turn, 2 * std::numbers::pi, 0.05) << "lap " << k;
+      const double bias_deg = bias_z(0.5 * (crossings[k - 1] + crossings[k])) * 180 / std::numbers::pi;
+      const double turn = integrate(*d.find("Gyroscope"), "GyroZ", t0 + crossings[k - 1], t0 + crossings[k], bias_deg);
+      EXPECT_NEAR(turn * std::numbers::pi / 180, 2 * std::numbers::pi, 0.05) << "lap " << k;
       EXPECT_NEAR(integrate(speed, "Velocity", t0 + crossings[k - 1], t0 + crossings[k]), truth["track"]["lap_length_m"].get<double>(), 15.0);
     }
-    // Standing still at the start (on the hill): the accelerometer reads gravity only.
+    // Standing still at the start (on the hill): the accelerometer reads gravity only, in g,
+    // and the magnetometer a horizontal field of length 1.
     const auto& acc = *d.find("Accelerometer");
     double mean[3] = {0, 0, 0};
     const char* axes[3] = {"AccelX", "AccelY", "AccelZ"};
     for (int a = 0; a < 3; ++a)
       for (std::size_t i = 0; i < 100; ++i) mean[a] += acc.find(axes[a])->f64()[i] / 100;
-    EXPECT_NEAR(std::hypot(mean[0], mean[1], mean[2]), 9.80665, 0.02);
-    EXPECT_NEAR(mean[1], 0.0, 0.02);
+    EXPECT_NEAR(std::hypot(mean[0], mean[1], mean[2]), 1.0, 0.002);
+    EXPECT_NEAR(mean[1], 0.0, 0.002);
+    const auto& mag = *d.find("Magnetometer");
+    double mx = 0, my = 0;
+    for (std::size_t i = 0; i < 50; ++i) {
+      mx += mag.find("MagX")->f64()[i] / 50;
+      my += mag.find("MagY")->f64()[i] / 50;
+    }
+    EXPECT_NEAR(std::hypot(mx, my), 1.0, 0.01);
+    // The logger's temperature and bias estimate are in the event log.
+    EXPECT_NE(qel.find("] imu.temp: "), std::string::npos);
+    EXPECT_NE(qel.find("] imu.g.bias.total.z: "), std::string::npos);
   }
   std::filesystem::remove_all(o.out);
 }

@@ -1,0 +1,63 @@
+#include "processing/imu_pre.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <tuple>
+
+#include "core/syslog.hpp"
+#include "geo/constants.hpp"
+#include "processing/gps_arrays.hpp"
+#include "processing/imu_common.hpp"
+
+namespace mv::processing {
+
+namespace {
+
+// Scales the three axes in place and stores their raw copies.
+void scale_and_copy(data::Type_Data& Data, const ImuSensor& s, double factor) {
+  data::Type_Group* g = imu_group(Data, s);
+  if (!g) return;
+  for (std::string_view axis : s.axes) {
+    std::vector<double>& v = gps_f64(*g, axis);
+    if (factor != 1.0)
+      for (double& x : v) x *= factor;
+    data::store_trace(*g, imu_raw_name(axis), v);
+  }
+}
+
+}  // namespace
+
+bool imu_mag_needs_axis_fix(std::string_view datestring) {
+  if (datestring.starts_with("2000-00-00_DUMMY")) return false;
+  const std::string head(datestring.substr(0, datestring.find('_')));
+  int y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (std::sscanf(head.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3) return true;
+  const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+                                        std::chrono::day{static_cast<unsigned>(d)}};
+  if (!ymd.ok()) return true;
+  return std::tie(y, m, d) < std::make_tuple(2022, 3, 12);
+}
+
+void Process_AGM_Pre(data::Type_Data& Data, store::Type_Meta& meta) {
+  scale_and_copy(Data, IMU_GYRO, geo::FACTOR_deg_2_rad);
+  scale_and_copy(Data, IMU_ACCEL, geo::FACTOR_g_2_mpss);
+
+  data::Type_Group* mag = imu_group(Data, IMU_MAG);
+  if (!mag) return;
+  const Value* ds = meta.find("datestring");
+  const std::string datestring = ds && ds->is_string() ? ds->as_string() : std::string();
+  if (imu_mag_needs_axis_fix(datestring)) {
+    console_line("Mag Axis Orientation Correction for Old Logfiles");
+    std::vector<double> x = gps_f64(*mag, "MagX");
+    std::vector<double> y = gps_f64(*mag, "MagY");
+    std::vector<double>& z = gps_f64(*mag, "MagZ");
+    for (double& v : z) v = -v;
+    data::store_trace(*mag, "MagX", std::move(y));
+    data::store_trace(*mag, "MagY", std::move(x));
+  }
+  scale_and_copy(Data, IMU_MAG, 1.0);
+}
+
+}  // namespace mv::processing
