@@ -11,6 +11,7 @@
 #include "data/data_time.hpp"
 #include "geo/constants.hpp"
 #include "geo/signal.hpp"
+#include "geo/smoothing.hpp"
 #include "processing/gps_heading.hpp"
 #include "processing/nav_arrays.hpp"
 #include "store/process_param.hpp"
@@ -41,8 +42,12 @@ constexpr double kGpsHeadingMaxYawRate = 0.1;
 constexpr double kCarStraightYawRate = 0.04;
 constexpr double kLowRollLimit = 10.0 * geo::FACTOR_deg_2_rad;
 // Fixes further apart than this (s) are a GPS outage: "GPS_Dynamics" bridges it by
-// interpolation, but the fusion must not take that straight line as a reference.
+// interpolation, but the fusion must not take that straight line as a reference. Its smoothed
+// traces (heading, yaw rate, climb) carry the gap up to a second beyond either edge.
 constexpr double kGpsGapMax = 1.0;
+constexpr double kGpsGapMargin = 1.0;
+// Window (s) of the tilt from the accelerometer, as the IMU processing smooths it.
+constexpr double kTiltSmooth = 2.0;
 
 // Which sources a reference variant uses.
 struct RefSources {
@@ -133,10 +138,15 @@ class RefBuilder {
       put("Yaw_Angle_Compass", compass);
       put("Yaw_Angle_Compass_Continuous", heading_to_continuous(compass, false));
     }
+    // With side slip the course over ground is not the heading, so the compass leads; without
+    // a compass the GPS course still serves where it is trusted (near straight driving, where
+    // the slip angle is small), else the heading would have no reference at all.
     std::vector<double> yaw(n(), kNaN);
     for (std::size_t i = 0; i < n(); ++i) {
-      if (sideslip_)
+      if (sideslip_ && std::isfinite(compass[i]))
         yaw[i] = compass[i];
+      else if (sideslip_)
+        yaw[i] = v_[i] > kGpsHeadingAbove ? gps[i] : kNaN;
       else if (v_[i] < kCompassBelow && std::isfinite(compass[i]))
         yaw[i] = compass[i];
       else if (v_[i] > kGpsHeadingAbove)
@@ -183,11 +193,26 @@ class RefBuilder {
       put("Roll_Rate", geo::derivative(t_, roll));
     } else {
       const std::vector<double> gz = at(GYRO, "GyroZ");
-      for (std::size_t i = 0; i < n(); ++i)
-        if (v_[i] < kStandstill || std::abs(gz[i]) < kCarStraightYawRate) roll[i] = acc[i];
+      const std::vector<double> tilt = car_tilt_roll(gz);
+      for (std::size_t i = 0; i < n(); ++i) {
+        if (v_[i] < kStandstill)
+          roll[i] = acc[i];
+        else if (std::abs(gz[i]) < kCarStraightYawRate)
+          roll[i] = tilt[i];
+      }
     }
     put("Roll_Angle_Accel", acc);
     put("Roll_Angle", std::move(roll));
+  }
+
+  // Roll of a moving car from the accelerometer with the centripetal part (speed x yaw rate)
+  // taken out of the lateral axis: even below the straight-driving yaw rate a fast car feels
+  // more than 1 m/s^2 sideways, which the plain tilt would read as several degrees of roll.
+  std::vector<double> car_tilt_roll(const std::vector<double>& gz) const {
+    const std::vector<double> ay = at(ACC, "AccelY"), az = at(ACC, "AccelZ");
+    std::vector<double> roll(n());
+    for (std::size_t i = 0; i < n(); ++i) roll[i] = std::atan((ay[i] - v_[i] * gz[i]) / az[i]);
+    return geo::smooth_moving_avg(roll, std::lround(kTiltSmooth / NAV_DT), true);
   }
 
   // Roll of "GPS_Dynamics" for motorcycles (with its rate), 0 for cars.
@@ -205,15 +230,16 @@ class RefBuilder {
   bool is_moto() const { return is_moto_; }
 
  private:
-  // Grid samples strictly between two fixes of "GPS_Position" more than kGpsGapMax apart.
+  // Grid samples between two fixes of "GPS_Position" more than kGpsGapMax apart, widened by
+  // kGpsGapMargin on both sides.
   void mark_gps_gaps() {
     gps_gap_.assign(t_.size(), 0);
     const std::vector<double> fix_t = nav_trace(Data_, data::GROUP_GPS_POSI, data::DEFAULT_TIME_TRACE);
     std::size_t i = 0;
     for (std::size_t k = 1; k < fix_t.size(); ++k) {
       if (!(fix_t[k] - fix_t[k - 1] > kGpsGapMax)) continue;
-      while (i < t_.size() && t_[i] <= fix_t[k - 1]) ++i;
-      for (std::size_t j = i; j < t_.size() && t_[j] < fix_t[k]; ++j) gps_gap_[j] = 1;
+      while (i < t_.size() && t_[i] <= fix_t[k - 1] - kGpsGapMargin) ++i;
+      for (std::size_t j = i; j < t_.size() && t_[j] < fix_t[k] + kGpsGapMargin; ++j) gps_gap_[j] = 1;
     }
   }
 

@@ -297,7 +297,9 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
     // IMU in the vehicle frame (x forward, y left, z up): specific force and turn rates.
     double fx = a_long + kG * std::sin(theta), fy = a_lat, fz = kG * std::cos(theta);
     roll_yz(phi, fy, fz);
-    double gx = phi_rate, gy = -theta_rate, gz = yaw_rate;
+    // Turn rates: the yaw about the vertical seen from the pitched body, the pitch rate, and
+    // the roll rate by the right-hand rule (phi is positive leaning left, the roll -phi).
+    double gx = std::sin(theta) * yaw_rate - phi_rate, gy = -theta_rate, gz = std::cos(theta) * yaw_rate;
     roll_yz(phi, gy, gz);
     // Logged in the logger's frame and units: g and degrees per second, with the bias.
     to_sensor(mount, fx, fy, fz);

@@ -106,7 +106,8 @@ void validate(const Options& o) {
     if (!(a >= -180 && a <= 180)) throw SamplegenError("--imu-mount angles must be -180..180 degrees");
   if (loss_given && (o.loss_lap < 1 || o.loss_lap > o.laps || !(o.loss_seconds > 0 && o.loss_seconds <= 10)))
     throw SamplegenError("--lap-loss needs LAP within 1..--laps and SECONDS within (0, 10]");
-  if (o.gps_outage_length != 0 && !(o.gps_outage_start >= 0 && o.gps_outage_length > 0 && o.gps_outage_length <= 600))
+  const bool outage_given = o.gps_outage_start != 0 || o.gps_outage_length != 0;
+  if (outage_given && !(o.gps_outage_start >= 0 && o.gps_outage_length > 0 && o.gps_outage_length <= 600))
     throw SamplegenError("--gps-outage needs START >= 0 and LENGTH within (0, 600] seconds");
   // The logger clock is 32-bit milliseconds: all logs of the day must fit.
   if (o.logs * (log_minutes(o) * 60.0 + 120.0) * 1000.0 > 4.0e9) throw SamplegenError("--logs x --minutes exceed the logger clock");
