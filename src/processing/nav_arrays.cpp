@@ -1,5 +1,6 @@
 #include "processing/nav_arrays.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,7 +33,11 @@ std::vector<double> nav_sample(const data::Type_Data& Data, std::string_view GRO
   std::vector<double> xs, ys;
   const std::span<const double> x = tt->doubles(xs), y = tr->doubles(ys);
   if (order == 0) return geo::interp_nearest(x, y, t);
-  if (order == 0.5) return geo::interp_linear_tolerant(x, y, t);
+  // Onto the same time grid: the samples themselves, whatever the order.
+  if (x.size() == t.size() && std::equal(x.begin(), x.end(), t.begin())) return {y.begin(), y.end()};
+  // Without invalid samples the tolerant order is plain linear interpolation.
+  if (order == 0.5 && !std::all_of(y.begin(), y.end(), [](double v) { return std::isfinite(v); }))
+    return geo::interp_linear_tolerant(x, y, t);
   return geo::interp_linear(x, y, t);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "geo/help_math.hpp"
 #include "geo/signal.hpp"
 #include "geo/smoothing.hpp"
+#include "processing/gps_arrays.hpp"
 #include "processing/nav_arrays.hpp"
 #include "processing/nav_reference.hpp"
 #include "store/process_param.hpp"
@@ -92,15 +94,19 @@ Value triple_value(const NavVec& v) { return Value(List{Value(v[0]), Value(v[1])
 
 std::vector<double> ins_trace(const Type_Data& Data, std::string_view trace) { return nav_trace(Data, INS, trace); }
 
-// The trace of "INS", created as constant `fill` first when missing.
-std::vector<double> ins_input(Type_Data& Data, std::string_view trace, std::size_t n, double fill = kNaN) {
+// Creates the trace of "INS" as constant `fill` when missing.
+void ins_ensure(Type_Data& Data, std::string_view trace, std::size_t n, double fill = kNaN) {
   if (!nav_has(Data, INS, trace)) nav_store(Data, INS, trace, std::vector<double>(n, fill));
-  std::vector<double> v = ins_trace(Data, trace);
-  v.resize(n, kNaN);
-  return v;
 }
 
-NavVec first_of(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z) {
+// The samples of an existing "INS" trace in place (no copy). The view stays valid while other
+// traces are added to the group; replacing this trace ends it.
+std::span<const double> ins_view(Type_Data& Data, std::string_view trace) {
+  const std::vector<double>& v = gps_f64(*Data.find(INS), trace);
+  return {v.data(), v.size()};
+}
+
+NavVec first_of(std::span<const double> x, std::span<const double> y, std::span<const double> z) {
   return {x.empty() ? kNaN : x[0], y.empty() ? kNaN : y[0], z.empty() ? kNaN : z[0]};
 }
 
@@ -168,22 +174,29 @@ void Process_Nav_INS_Calculate(Type_Data& Data, store::Type_Meta& meta) {
   const bool sideslip = store::META_ENABLED(meta, "nav_enable_sideslip");
 
   // Inputs and references (missing ones become NaN; no side slip means no climb along the
-  // heading unless measured).
-  std::array<std::vector<double>, 6> sen;
-  for (std::size_t k = 0; k < 6; ++k) sen[k] = ins_input(Data, std::string(kSensorIn[k]) + "_sen", n);
-  auto ref = [&](std::string_view name) { return ins_input(Data, name, n); };
+  // heading unless measured). All are created first, then read in place.
+  constexpr std::array<std::string_view, 17> kRefIn = {
+      "AccelX_hor_ref",   "AccelY_hor_ref",   "Vel_X_hor_ref",    "Vel_Y_hor_ref",         "Vel_X_nav_ref",
+      "Vel_Y_nav_ref",    "Vel_Z_nav_ref",    "Posi_X_nav_ref",   "Posi_Y_nav_ref",        "Posi_Z_nav_ref",
+      "Posi_lat_geo_ref", "Posi_lon_geo_ref", "Posi_alt_geo_ref", "Orientation_X_hor_ref", "Orientation_Y_hor_ref",
+      "Orientation_Z_nav_ref", "Vel_Z_hor_ref"};
+  for (std::size_t k = 0; k < 6; ++k) ins_ensure(Data, std::string(kSensorIn[k]) + "_sen", n);
+  for (std::string_view name : kRefIn) ins_ensure(Data, name, n, name == "Vel_Z_hor_ref" && !sideslip ? 0.0 : kNaN);
+  for (std::string_view flag : kEnableFlags) ins_ensure(Data, flag, n, 1.0);
+  std::array<std::span<const double>, 6> sen;
+  for (std::size_t k = 0; k < 6; ++k) sen[k] = ins_view(Data, std::string(kSensorIn[k]) + "_sen");
+  auto ref = [&](std::string_view name) { return ins_view(Data, name); };
   const auto ax_ref = ref("AccelX_hor_ref"), ay_ref = ref("AccelY_hor_ref");
-  const auto vxh_ref = ref("Vel_X_hor_ref"), vyh_ref = ref("Vel_Y_hor_ref");
-  const auto vzh_ref = ins_input(Data, "Vel_Z_hor_ref", n, sideslip ? kNaN : 0.0);
+  const auto vxh_ref = ref("Vel_X_hor_ref"), vyh_ref = ref("Vel_Y_hor_ref"), vzh_ref = ref("Vel_Z_hor_ref");
   const auto vxn_ref = ref("Vel_X_nav_ref"), vyn_ref = ref("Vel_Y_nav_ref"), vzn_ref = ref("Vel_Z_nav_ref");
   const auto px_ref = ref("Posi_X_nav_ref"), py_ref = ref("Posi_Y_nav_ref"), pz_ref = ref("Posi_Z_nav_ref");
   const auto lat_ref = ref("Posi_lat_geo_ref"), lon_ref = ref("Posi_lon_geo_ref"), alt_ref = ref("Posi_alt_geo_ref");
   const auto roll_ref = ref("Orientation_X_hor_ref"), pitch_ref = ref("Orientation_Y_hor_ref");
   const auto yaw_ref = ref("Orientation_Z_nav_ref");
-  std::array<std::vector<double>, 6> enable;
-  for (std::size_t k = 0; k < 5; ++k) enable[k] = ins_input(Data, kEnableFlags[k], n, 1.0);
-  enable[5] = nav_has(Data, INS, "Enable_Ref_Alt") ? ins_trace(Data, "Enable_Ref_Alt") : std::vector<double>(n, 1.0);
-  enable[5].resize(n, 1.0);
+  std::array<std::span<const double>, 6> enable;
+  for (std::size_t k = 0; k < 5; ++k) enable[k] = ins_view(Data, kEnableFlags[k]);
+  const std::vector<double> alt_on(nav_has(Data, INS, "Enable_Ref_Alt") ? 0 : n, 1.0);
+  enable[5] = alt_on.empty() ? ins_view(Data, "Enable_Ref_Alt") : std::span<const double>(alt_on);
 
   // Initial state.
   NavState s;
@@ -259,7 +272,8 @@ void Process_Nav_INS_Analyse(Type_Data& Data, store::Type_Meta& /*meta*/) {
   for (const Err& e : {Err{"Vel_X_hor", false}, Err{"Posi_X_nav", false}, Err{"Posi_Y_nav", false},
                        Err{"Orientation_X_hor", true}, Err{"Orientation_Z_nav", true}}) {
     const std::string name(e.trace);
-    const std::vector<double> x = ins_trace(Data, name), r = ins_trace(Data, name + "_ref");
+    if (!nav_has(Data, INS, name + "_ref")) continue;
+    const std::span<const double> x = ins_view(Data, name), r = ins_view(Data, name + "_ref");
     if (r.size() != x.size()) continue;
     std::vector<double> err(x.size());
     for (std::size_t i = 0; i < x.size(); ++i)
@@ -267,8 +281,10 @@ void Process_Nav_INS_Analyse(Type_Data& Data, store::Type_Meta& /*meta*/) {
     nav_store(Data, INS, name + "_ErrorRate", geo::smooth_moving_avg(geo::diff(err), 5));
     nav_store(Data, INS, name + "_Error", std::move(err));
   }
-  const std::vector<double> px = ins_trace(Data, "Posi_X_nav"), py = ins_trace(Data, "Posi_Y_nav");
-  const std::vector<double> rx = ins_trace(Data, "Posi_X_nav_ref"), ry = ins_trace(Data, "Posi_Y_nav_ref");
+  for (const char* name : {"Posi_Y_nav", "Posi_X_nav_ref", "Posi_Y_nav_ref"})
+    if (!nav_has(Data, INS, name)) return;
+  const std::span<const double> px = ins_view(Data, "Posi_X_nav"), py = ins_view(Data, "Posi_Y_nav");
+  const std::span<const double> rx = ins_view(Data, "Posi_X_nav_ref"), ry = ins_view(Data, "Posi_Y_nav_ref");
   const std::size_t n = px.size();
   if (py.size() != n || rx.size() != n || ry.size() != n) return;
   std::vector<double> dist(n), dist_ref(n), dist_err(n);
