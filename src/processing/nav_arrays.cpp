@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
+#include "core/syslog.hpp"
 #include "data/trace_access.hpp"
 #include "geo/interpolation.hpp"
 
@@ -11,6 +14,16 @@ namespace mv::processing {
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+}
+
+bool nav_grid_span_ok(double t_start, double t_end) {
+  constexpr double kMaxSpan = 24.0 * 3600.0;
+  if (!std::isfinite(t_start) || !std::isfinite(t_end) || t_end - t_start < 2 * NAV_DT) return false;
+  if (t_end - t_start > kMaxSpan) {
+    console_line(fmt::format("Process_Nav: time span {} s to {} s too long for the navigation grid", t_start, t_end));
+    return false;
+  }
+  return true;
 }
 
 bool nav_has(const data::Type_Data& Data, std::string_view GROUP, std::string_view TRACE) {

@@ -14,6 +14,11 @@ namespace mv::processing {
 // Sample time of the navigation groups ("VDY_Ref", "INS", "VDY"), seconds.
 inline constexpr double NAV_DT = 0.025;
 
+// True when [t_start, t_end] is a usable span for a NAV_DT grid: finite, at least two samples
+// and at most a day (a damaged time stamp must not ask for billions of samples; a console
+// line says so).
+bool nav_grid_span_ok(double t_start, double t_end);
+
 // TRACE of GROUP at the times t, interpolation order 0, 0.5 or 1; constant NaN when the
 // group, its time trace or the trace is missing or empty.
 std::vector<double> nav_sample(const data::Type_Data& Data, std::string_view GROUP, std::string_view TRACE,

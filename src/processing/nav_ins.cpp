@@ -125,7 +125,7 @@ NavWeights nav_ref_weights(const NavCutoffs& fc) {
 
 void Process_Nav_INS_CreateGroup(Type_Data& Data, store::Type_Meta& /*meta*/) {
   const std::vector<double> t = nav_trace(Data, data::GROUP_GYRO, data::DEFAULT_TIME_TRACE);
-  if (t.size() < 2 || !std::isfinite(t.front()) || !std::isfinite(t.back())) return;
+  if (t.size() < 2 || !nav_grid_span_ok(t.front(), t.back())) return;
   data::Group_Create_Tstartend(Data, INS, NAV_DT, t.back(), t.front());
   const std::vector<double> grid = ins_trace(Data, data::DEFAULT_TIME_TRACE);
   for (std::size_t k = 0; k < kSensorIn.size(); ++k) {

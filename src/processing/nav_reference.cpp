@@ -62,7 +62,7 @@ struct RefSources {
 // The reference group on the grid of "GPS_Dynamics"; false (no group) when it is too short.
 bool create_ref_group(Type_Data& Data) {
   const std::vector<double> t = nav_trace(Data, DYN, data::DEFAULT_TIME_TRACE);
-  if (t.size() < 2 || !std::isfinite(t.front()) || !std::isfinite(t.back())) return false;
+  if (t.size() < 2 || !nav_grid_span_ok(t.front(), t.back())) return false;
   data::Group_Create_Tstartend(Data, REF, NAV_DT, t.back(), t.front());
   if (data::Group_Length(Data, REF) < 2) {
     Data.erase(REF);

@@ -67,7 +67,7 @@ void zero_heading(Type_Data& Data, std::string_view group, std::string_view trac
 
 void Process_Nav_Create_GroupVDY_fromINS(Type_Data& Data, store::Type_Meta& /*meta*/) {
   const std::vector<double> t = nav_trace(Data, INS, data::DEFAULT_TIME_TRACE);
-  if (t.size() < 2) return;
+  if (t.size() < 2 || !nav_grid_span_ok(t.front(), t.back())) return;
   data::Group_Create_Tstartend(Data, VDY, NAV_DT, t.back(), t.front());
   const std::vector<double> grid = nav_trace(Data, VDY, data::DEFAULT_TIME_TRACE);
   for (const auto& [from, to] : kVdyMap)

@@ -201,6 +201,15 @@ TEST(ProcessNav, SkipsWithoutVehicleMountOrGyroCalibration) {
     EXPECT_FALSE(d.contains("INS")) << c.unset;
     EXPECT_NE((cap.log + cap.out).find(c.message), std::string::npos) << c.unset;
   }
+  // A damaged time stamp (a gyroscope sample weeks after the start) asks for no grid.
+  {
+    data::Type_Data d = circle_log(10.0);
+    auto& gt = d.find("Gyroscope")->find("Time")->f64();
+    gt.back() = 4.0e6;
+    store::Type_Meta meta = car_meta();
+    run_nav(d, meta);
+    EXPECT_FALSE(d.contains("INS"));
+  }
   // Without the inertial groups it skips silently.
   data::Type_Data d = circle_log(10.0);
   d.erase("Gyroscope");
