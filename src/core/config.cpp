@@ -30,6 +30,8 @@ Config::Config(const Options& o) {
       {"WS_SERVER_TOPIC_REMOTE_HOST", ""},
       {"WS_SERVER_TOPIC_REMOTE_PORT", 5204},
       {"ODBC_CONNECTION_STRING", "DSN=SQLiteTest;"},
+      // Host of an online geomagnetic-model service; empty: the built-in model answers.
+      {"GEOMAG_SERVICE_HOST", ""},
   };
 }
 

@@ -10,6 +10,7 @@
 #include "processing/gps_arrays.hpp"
 #include "processing/gps_heading.hpp"
 #include "processing/imu_common.hpp"
+#include "processing/magnetic_declination.hpp"
 #include "store/process_param.hpp"
 
 namespace mv::processing {
@@ -45,7 +46,7 @@ double declination_of_log(data::Type_Data& Data, const store::Type_Meta& meta) {
     const auto lat = valid_mean(gps_f64(*pos, "Lat"));
     const auto lon = valid_mean(gps_f64(*pos, "Lon"));
     if (lat && lon) {
-      const double d = 0.0;  // lookup by position follows
+      const double d = get_compass_declination(*lat, *lon);
       console_line(fmt::format("Compass declination at {:.5f}, {:.5f}: {} deg", *lat, *lon, d));
       return d;
     }
@@ -59,7 +60,7 @@ double compass_getHeading(double mx, double my, std::optional<double> declinatio
                           std::optional<GeoPosition> position) {
   double decl = 0.0;
   if (declination) decl = *declination;
-  else if (position) decl = 0.0;
+  else if (position) decl = get_compass_declination(position->lat, position->lon);
   return wrap_once(-std::atan2(my, mx) - decl * geo::FACTOR_deg_2_rad);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <variant>
 
 #include "core/syslog.hpp"
 #include "geo/constants.hpp"
@@ -14,11 +15,25 @@ namespace mv::processing {
 
 namespace {
 
-// Scales the three axes in place and stores their raw copies.
+// Scales the three axes into double arrays and stores their raw copies. Axes logged as
+// single-precision floats keep that array (scaled in place) as the raw copy, so an hour of
+// 400 Hz data does not need a second set of double arrays.
 void scale_and_copy(data::Type_Data& Data, const ImuSensor& s, double factor) {
   data::Type_Group* g = imu_group(Data, s);
   if (!g) return;
   for (std::string_view axis : s.axes) {
+    data::Type_Trace& t = *g->find(axis);
+    if (auto* f = std::get_if<std::vector<float>>(&t.storage())) {
+      std::vector<double> v(f->size());
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        v[i] = static_cast<double>((*f)[i]) * factor;
+        (*f)[i] = static_cast<float>(v[i]);
+      }
+      data::Type_Trace raw = std::move(t);
+      t = data::Type_Trace(std::move(v));
+      g->set(imu_raw_name(axis), std::move(raw));
+      continue;
+    }
     std::vector<double>& v = gps_f64(*g, axis);
     if (factor != 1.0)
       for (double& x : v) x *= factor;

@@ -215,7 +215,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
   for (const auto& [id, text] : texts) out.id_var(MsgType::MSG_ID_ID_STRING, tag::TAG_META, t0, meta, id, text);
   out.id_u64(tag::TAG_META, t0, meta, 15, static_cast<std::uint64_t>(sp.utc_start_ms));
   out.id_i32(tag::TAG_META, t0, meta, 16, nav_flags);
-  for (std::uint16_t id : {17, 18, 19}) out.id_f32(tag::TAG_META, t0, meta, id, 0.0);
+  // Mounting roll, pitch and yaw in radians.
+  for (std::uint16_t id : {17, 18, 19}) out.id_f32(tag::TAG_META, t0, meta, id, sp.mount_deg[id - 17] / kRad2Deg);
   out.id_var(MsgType::MSG_ID_ID_STRING, tag::TAG_STRING_LOG, t0, "StringLog", 0, fmt::format("log {} started", sp.lognum));
 
   double s = -30.0, v = 0.0, prev_theta = 0.0, prev_phi = 0.0, course_deg = 0.0, max_v = 0.0;

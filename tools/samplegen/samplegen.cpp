@@ -16,6 +16,8 @@ namespace mv::samplegen {
 
 namespace {
 
+constexpr double kDeg2Rad = 3.14159265358979323846 / 180.0;
+
 struct Ymd {
   int y, m, d;
 };
@@ -177,8 +179,10 @@ nlohmann::json generate_day(const Options& o) {
   for (const std::string& line :
        {fmt::format("cfg.name: {}", name), fmt::format("cfg.id: {}", device_id), fmt::format("cfg.DEVICE_ID: {}", device_id),
         fmt::format("cfg.vehicle_type_is_car: {}", moto ? 0 : 1), fmt::format("cfg.vehicle_type_is_motorcycle: {}", moto ? 1 : 0),
-        fmt::format("cfg.MOUNT_ROLL: {:.1f}", o.imu_mount_deg[0]), fmt::format("cfg.MOUNT_PITCH: {:.1f}", o.imu_mount_deg[1]),
-        fmt::format("cfg.MOUNT_YAW: {:.1f}", o.imu_mount_deg[2]),
+        // The logger keeps its mounting angles in radians.
+        fmt::format("cfg.MOUNT_ROLL: {:.9f}", o.imu_mount_deg[0] * kDeg2Rad),
+        fmt::format("cfg.MOUNT_PITCH: {:.9f}", o.imu_mount_deg[1] * kDeg2Rad),
+        fmt::format("cfg.MOUNT_YAW: {:.9f}", o.imu_mount_deg[2] * kDeg2Rad),
         fmt::format("cfg.sampletime_accelgyro: {}", 1000.0 / o.rate_imu),
         fmt::format("cfg.track_gate_a_lat: {:.7f}", base.origin_lat), fmt::format("cfg.track_gate_a_lon: {:.7f}", base.origin_lon),
         fmt::format("cfg.track_gate_a_alt: {:.1f}", base.origin_alt), std::string("cfg.track_gate_a_head: 0.0"),

@@ -13,6 +13,7 @@
 #include "processing/imu_compass.hpp"
 #include "processing/imu_gyro_bias.hpp"
 #include "processing/imu_pre.hpp"
+#include "processing/magnetic_declination.hpp"
 #include "unit/processing/process_fixture.hpp"
 
 namespace mv::processing {
@@ -50,6 +51,18 @@ TEST(ImuPre, ConvertsLoggedUnitsAndKeepsRawCopies) {
   EXPECT_DOUBLE_EQ(tr(d, "Accelerometer", "AccelY")[0], 0.5 * 9.81);
   EXPECT_DOUBLE_EQ(tr(d, "Accelerometer", "AccelZ_raw")[0], 9.81);
   EXPECT_FALSE(d.contains("Magnetometer"));
+
+  // Axes logged as floats: double arrays for processing, the float array scaled as raw copy.
+  Type_Data f;
+  Type_Group g = sensor("Gyro", 0, 0, 0);
+  g.set("GyroZ", data::Type_Trace(std::vector<float>(20, 45.0f)));
+  f.set("Gyroscope", std::move(g));
+  Process_AGM_Pre(f, meta);
+  EXPECT_EQ(f.find("Gyroscope")->find("GyroZ")->form(), data::TraceForm::F64);
+  EXPECT_DOUBLE_EQ(tr(f, "Gyroscope", "GyroZ")[19], kPi / 4);
+  const data::Type_Trace& raw = *f.find("Gyroscope")->find("GyroZ_raw");
+  EXPECT_EQ(raw.size(), 20u);
+  EXPECT_FLOAT_EQ(static_cast<float>(raw.number(19)), static_cast<float>(kPi / 4));
 }
 
 TEST(ImuPre, OldLogsGetTheirMagnetometerAxesFixed) {
@@ -286,6 +299,37 @@ TEST(ImuCompass, HeadingFromTheHorizontalField) {
       EXPECT_TRUE(d.find("Magnetometer")->contains("Heading_Continuous"));
       EXPECT_TRUE(d.find("Magnetometer")->contains("Heading_Continuous_Deg"));
     }
+  }
+}
+
+TEST(ImuCompass, DeclinationFromTheParameterElseAtTheMeanGpsPosition) {
+  const double decl = get_compass_declination(48.0, 11.0);
+  ASSERT_GT(std::abs(decl), 1.0) << "the test needs a place with a noticeable declination";
+  EXPECT_NEAR(compass_getHeading(1, 0, std::nullopt, GeoPosition{48.0, 11.0}), -decl * kPi / 180, 1e-12);
+  EXPECT_NEAR(compass_getHeading(1, 0, 0.0, GeoPosition{48.0, 11.0}), 0.0, 1e-12) << "a given declination wins";
+
+  const struct {
+    const char* name;
+    std::optional<double> param;
+    bool with_gps;
+    double expected_deg;
+  } cases[] = {{"parameter", 5.0, true, -5.0}, {"mean GPS position", std::nullopt, true, -decl},
+               {"neither", std::nullopt, false, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Type_Data d;
+    d.set("Magnetometer", sensor("Mag", 1, 0, -2));
+    // Two fixes around 48.0 / 11.0 and one invalid one that does not count.
+    if (c.with_gps)
+      d.set("GPS_Position", make_group({{"Time", ramp(3, 0.1)},
+                                        {"Lat", std::vector<double>{47.9, std::nan(""), 48.1}},
+                                        {"Lon", std::vector<double>{10.9, 11.1, 11.1}}}));
+    Type_Meta meta;
+    if (c.param) meta.set("calib_mag_declination", *c.param);
+    Process_AGM_Compass_Heading(d, meta);
+    const double lon_mean = c.with_gps ? (10.9 + 11.1 + 11.1) / 3 : 0;
+    const double want = c.param || !c.with_gps ? c.expected_deg : -get_compass_declination(48.0, lon_mean);
+    EXPECT_NEAR(tr(d, "Magnetometer", "Heading_Deg")[10], want, 1e-9);
   }
 }
 
