@@ -254,3 +254,22 @@ line("lap_align_20laps", best["BM_LapAlignByDistance20Laps"], best["BM_LapResamp
 PYEOF
   rm -f "$json_laps"
 fi
+
+# Navigation fusion of a 60-minute car log (bench/processing/nav_bench.cpp): Process_Nav with
+# the "INS" grid at 40 Hz (144 000 samples; references, integration, analysis and "VDY")
+# against one plain pass of INS_Step over the same sensor samples (the state propagation alone):
+#   process_nav_60min  target: ours under 0.5 s; ratio = propagation pass / ours
+if [[ -x "$BUILD_DIR/bench/mv_bench_processing" ]]; then
+  json_nav="$(mktemp)"
+  "$BUILD_DIR/bench/mv_bench_processing" --benchmark_filter='ProcessNav_60min|NavFloor' \
+    --benchmark_repetitions="$REPS" --benchmark_format=json --benchmark_out="$json_nav" \
+    --benchmark_out_format=json >/dev/null 2>&1
+  "$PY" - "$json_nav" <<'PYEOF'
+import sys
+from bench_common import best_times, line
+
+best = best_times(sys.argv[1], short_names=True)
+line("process_nav_60min", best["BM_ProcessNav_60min"], best["BM_NavFloor_PropagationOnly_60min"])
+PYEOF
+  rm -f "$json_nav"
+fi

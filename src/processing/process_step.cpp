@@ -25,6 +25,7 @@ const ProcessStepTable& process_steps() {
     register_basic_steps(t);
     register_gps_steps(t);
     register_ev_steps(t);
+    register_nav_steps(t);
     register_imu_steps(t);
     return t;
   }();

@@ -45,6 +45,7 @@ const ProcessStepTable& process_steps();
 void register_basic_steps(ProcessStepTable& table);
 void register_gps_steps(ProcessStepTable& table);
 void register_ev_steps(ProcessStepTable& table);
+void register_nav_steps(ProcessStepTable& table);
 void register_imu_steps(ProcessStepTable& table);
 
 }  // namespace mv::processing

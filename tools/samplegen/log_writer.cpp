@@ -254,6 +254,7 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
   // Once per second: the true speed and roll (right-hand rule about the forward axis of a
   // forward/left/up frame, so leaning into a left turn is negative), for checks of processing.
   std::vector<double> truth_t, truth_speed, truth_roll, truth_pitch, truth_heading, truth_temp, truth_yaw_rate;
+  std::vector<double> truth_north, truth_west;  // metres from the origin
   std::int64_t next_gps = 0, next_baro = 0, next_mag = 0, next_1hz = 0, next_can = 0, next_imu_ev = 0;  // ms since t0
   std::uint32_t sentences = 0;
   int ticks_1hz = 0;
@@ -301,7 +302,9 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
     // IMU in the vehicle frame (x forward, y left, z up): specific force and turn rates.
     double fx = a_long + kG * std::sin(theta), fy = a_lat, fz = kG * std::cos(theta);
     roll_yz(phi, fy, fz);
-    double gx = phi_rate, gy = -theta_rate, gz = yaw_rate;
+    // Turn rates: the yaw about the vertical seen from the pitched body, the pitch rate, and
+    // the roll rate by the right-hand rule (phi is positive leaning left, the roll -phi).
+    double gx = std::sin(theta) * yaw_rate - phi_rate, gy = -theta_rate, gz = std::cos(theta) * yaw_rate;
     roll_yz(phi, gy, gz);
     // Logged in the logger's frame and units: g and degrees per second, with the bias.
     to_sensor(mount, fx, fy, fz);
@@ -335,6 +338,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       const double p = 101325.0 * std::pow(1.0 - 2.25577e-5 * h, 5.25588);
       out.f32x2(tag::TAG_BARO_PRESSURE, ms, "Baro_Pressure", p + noise(2.0), 24.0 + 0.5 * std::sin(t / 300.0));
     }
+    const bool gps_out = t >= sp.gps_outage_start && t < sp.gps_outage_start + sp.gps_outage_length;
+    if (rel_ms >= next_gps && gps_out) next_gps += 100;  // no fix: the receiver sends nothing
     if (rel_ms >= next_gps) {  // 10 Hz
       next_gps += 100;
       const geo::LatLon ll = geo::project_plane_2_latlon({tp.north + noise(0.3), tp.west + noise(0.3)}, origin);
@@ -356,6 +361,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
       truth_t.push_back(ms * 0.001);
       truth_speed.push_back(std::round(v * 1000.0) * 0.001);
       truth_roll.push_back(std::round(-phi * 1e5) * 1e-5);
+      truth_north.push_back(std::round(tp.north * 1000.0) * 0.001);
+      truth_west.push_back(std::round(tp.west * 1000.0) * 0.001);
       // Pitch about the left axis (nose up is negative), heading 0 north positive west.
       truth_pitch.push_back(std::round(-theta * 1e5) * 1e-5);
       truth_heading.push_back(std::round(std::remainder(tp.heading, 2 * kPi) * 1e5) * 1e-5);
@@ -442,8 +449,12 @@ LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const
         {"pitch_rad", truth_pitch},
         {"heading_rad", truth_heading},
         {"yaw_rate_rad_s", truth_yaw_rate},
-        {"imu_temp_c", truth_temp}}},
+        {"imu_temp_c", truth_temp},
+        {"north_m", truth_north},
+        {"west_m", truth_west}}},
   };
+  if (sp.gps_outage_length > 0)  // seconds after the log's start
+    res.truth["gps_outage"] = {{"start_s", sp.gps_outage_start}, {"length_s", sp.gps_outage_length}};
   if (loss_factor < 1.0)  // where along the lap, in metres from gate A
     res.truth["lap_loss"] = {{"lap", sp.loss_lap},
                              {"seconds", sp.loss_seconds},

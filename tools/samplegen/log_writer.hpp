@@ -33,6 +33,8 @@ struct LogSpec {
   int loss_lap = 0;            // > 0: this lap (from 1) drives its first corner slower ...
   double loss_seconds = 0.0;   // ... by this many seconds at the corner's own pace
   bool ev = false;             // electric drive groups and battery-management frames (ev_groups.hpp)
+  double gps_outage_start = 0.0;   // seconds after t0: the receiver has no fix ...
+  double gps_outage_length = 0.0;  // ... for this long (0: never)
   double mount_deg[3] = {0, 0, 0};  // logger mounting roll, pitch, yaw (vehicle = R(mount) x sensor)
 };
 

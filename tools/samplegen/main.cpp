@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         "usage: morvane-samplegen --out ROOT [--date YYYY-MM-DD[_text]] [--logs N] [--minutes M]\n"
         "                         [--rate-imu HZ] [--seed S] [--vehicle car|motorcycle] [--version 1..6]\n"
         "                         [--dbc-dir DIR] [--laps N] [--lap-variation F] [--lap-loss LAP,SECONDS] [--ev]\n"
+        "                         [--gps-outage START_S,LENGTH_S]\n"
         "                         [--imu-mount ROLL,PITCH,YAW]\n"
         "Writes ROOT/DATE/LOGnn.qdl (versions 1-5: LOGnn.TXT), ROOT/DATE/EventLog01.qel, the DBC file\n"
         "(default ROOT/../dbc) and ROOT/truth.json. --ev adds a motor controller, a high-voltage battery\n"

@@ -110,6 +110,9 @@ void validate(const Options& o) {
     if (!(a >= -180 && a <= 180)) throw SamplegenError("--imu-mount angles must be -180..180 degrees");
   if (loss_given && (o.loss_lap < 1 || o.loss_lap > o.laps || !(o.loss_seconds > 0 && o.loss_seconds <= 10)))
     throw SamplegenError("--lap-loss needs LAP within 1..--laps and SECONDS within (0, 10]");
+  const bool outage_given = o.gps_outage_start != 0 || o.gps_outage_length != 0;
+  if (outage_given && !(o.gps_outage_start >= 0 && o.gps_outage_length > 0 && o.gps_outage_length <= 600))
+    throw SamplegenError("--gps-outage needs START >= 0 and LENGTH within (0, 600] seconds");
   // The logger clock is 32-bit milliseconds: all logs of the day must fit.
   if (o.logs * (log_minutes(o) * 60.0 + 120.0) * 1000.0 > 4.0e9) throw SamplegenError("--logs x --minutes exceed the logger clock");
 }
@@ -140,6 +143,13 @@ Options parse_args(const std::vector<std::string>& args) {
       if (comma == std::string::npos) throw SamplegenError("--lap-loss needs LAP,SECONDS");
       o.loss_lap = number<int>(a, v.substr(0, comma));
       o.loss_seconds = number<double>(a, v.substr(comma + 1));
+    }
+    else if (a == "--gps-outage") {
+      const std::string& v = value();
+      const auto comma = v.find(',');
+      if (comma == std::string::npos) throw SamplegenError("--gps-outage needs START,LENGTH");
+      o.gps_outage_start = number<double>(a, v.substr(0, comma));
+      o.gps_outage_length = number<double>(a, v.substr(comma + 1));
     }
     else if (a == "--imu-mount") {
       const std::string& v = value();
@@ -193,6 +203,8 @@ nlohmann::json generate_day(const Options& o) {
     sp.lap_variation = o.lap_variation;
     sp.loss_lap = o.loss_lap;
     sp.loss_seconds = o.loss_seconds;
+    sp.gps_outage_start = o.gps_outage_start;
+    sp.gps_outage_length = o.gps_outage_length;
     sp.rate_imu = o.rate_imu;
     sp.ev = o.ev;
     sp.motorcycle = moto;

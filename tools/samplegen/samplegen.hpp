@@ -33,6 +33,8 @@ struct Options {
   int loss_lap = 0;            // --lap-loss LAP,SECONDS: lap LAP (1..laps) loses SECONDS (0..10]
   double loss_seconds = 0.0;   // in its first corner
   bool ev = false;             // --ev: motor-controller, HV battery and BMS groups
+  double gps_outage_start = 0.0;   // --gps-outage START,LENGTH: no GPS fixes from START s after
+  double gps_outage_length = 0.0;  // the log's start for LENGTH s (the truth keeps the path)
   double imu_mount_deg[3] = {0, 0, 0};  // --imu-mount ROLL,PITCH,YAW: logger mounting in degrees
 };
 

@@ -171,6 +171,8 @@ TEST(Samplegen, RejectsOptionsItCannotHonour) {
       {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,0"}, {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,11"},
       {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2"}, {"--out", "/tmp/x", "--lap-loss", "1,1"},
       {"--out", "/tmp/x", "--ev", "--version", "5"},
+      {"--out", "/tmp/x", "--gps-outage", "5"}, {"--out", "/tmp/x", "--gps-outage", "-1,5"},
+      {"--out", "/tmp/x", "--gps-outage", "5,0"}, {"--out", "/tmp/x", "--gps-outage", "5,601"},
   };
   for (const auto& args : bad) EXPECT_THROW(sg::parse_args(args), sg::SamplegenError) << args.back();
   const auto ok = sg::parse_args({"--out", "/tmp/x", "--minutes", "60", "--rate-imu", "400", "--dbc-dir", "/tmp/dbc", "--version", "6"});
@@ -179,6 +181,37 @@ TEST(Samplegen, RejectsOptionsItCannotHonour) {
   const auto loss = sg::parse_args({"--out", "/tmp/x", "--laps", "3", "--lap-loss", "3,1.5"});
   EXPECT_EQ(loss.loss_lap, 3);
   EXPECT_EQ(loss.loss_seconds, 1.5);
+  const auto outage = sg::parse_args({"--out", "/tmp/x", "--gps-outage", "30,10.5"});
+  EXPECT_EQ(outage.gps_outage_start, 30);
+  EXPECT_EQ(outage.gps_outage_length, 10.5);
+}
+
+TEST(Samplegen, GpsOutageLeavesOutTheFixesOnly) {
+  sg::Options o;
+  o.out = temp_root("outage");
+  o.logs = 1;
+  o.minutes = 1;
+  o.gps_outage_start = 20;
+  o.gps_outage_length = 5;
+  const auto truth = sg::generate_day(o);
+  const auto& log = truth["logs"][0];
+  EXPECT_EQ(log["gps_outage"]["length_s"], 5.0);
+  EXPECT_EQ(log["truth_1hz"]["north_m"].size(), log["truth_1hz"]["time"].size());
+  const Type_Data d = mv::formats::load_qdl(o.out / o.date / "LOG01.qdl");
+  const double t0 = log["t_start"].get<double>();
+  for (const char* group : {"GPS_Position", "GPS_Speed", "GPS_Heading", "GPS_Altitude"}) {
+    const auto& t = d.find(group)->find("Time")->f64();
+    double widest = 0;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      EXPECT_FALSE(t[i] - t0 >= 20 && t[i] - t0 < 25) << group << " " << t[i];
+      widest = std::max(widest, t[i] - t[i - 1]);
+    }
+    EXPECT_NEAR(widest, 5.1, 1e-6) << group;
+  }
+  // The inertial sensors keep recording.
+  const auto& ta = d.find("Accelerometer")->find("Time")->f64();
+  for (std::size_t i = 1; i < ta.size(); ++i) ASSERT_LT(ta[i] - ta[i - 1], 0.05);
+  std::filesystem::remove_all(o.out);
 }
 
 }  // namespace
