@@ -11,7 +11,7 @@ namespace mv::tool {
 
 void use_large_page_heap() {
 #ifdef MADV_HUGEPAGE
-  constexpr std::size_t RESERVE = 256u << 20;  // address space only; pages come on first use
+  constexpr std::size_t RESERVE = 1024u << 20;  // address space only; pages come on first use
   constexpr std::uintptr_t HUGE_PAGE = 2u << 20;
   // Arrays up to 32 MiB come from the main heap (not one mapping each, unmapped on free), the
   // heap grows by the reserve at once and is never trimmed, so the advice below keeps covering it.
