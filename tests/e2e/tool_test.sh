@@ -73,6 +73,19 @@ v, dist, dyn = g['GPS_Speed']['Velocity'], g['GPS_Speed']['Distance'], g['GPS_Dy
 ok = 5 < v['max'] < 60 and dist['last'] > 100 and dyn['len'] > 2000 and 'TimeStamp' in g
 sys.exit(0 if ok else 1)"
 
+# The drive configuration fuses the inertial sensors (gyroscope bias from the event log) with GPS.
+"$TOOL" process "$d/logfiles" 2024-06-01 2 --config drive >"$d/proc_drive.txt" 2>&1
+check "process --config drive exit 0" test $? -eq 0
+check "drive runs every step it lists" bash -c "! grep -q 'not part of this build.*Process_\(AGM\|Nav\)' '$d/proc_drive.txt'"
+"$TOOL" dump "$d/logfiles/2024-06-01/LOG02/LOG02_out.mat" --json >"$d/dump_drive.json"
+check "drive yields INS and a 40 Hz VDY group with a moving position" /usr/bin/python3 -c "
+import json, sys
+g = json.load(open('$d/dump_drive.json'))['groups']
+vdy = g.get('VDY', {})
+ok = 'INS' in g and {'Yaw_Angle', 'Posi_X_nav', 'Vel_X_hor'} <= vdy.keys() and vdy['Time']['len'] > 2000
+ok = ok and vdy['Vel_X_hor']['max'] > 5 and vdy['Posi_X_nav']['max'] - vdy['Posi_X_nav']['min'] > 100
+sys.exit(0 if ok else 1)"
+
 for args in "convert $d/logfiles 2024-06-01 7" "process $d/logfiles 2024-06-01 1 --config nosuch" "process $d/logfiles 2024-06-01 7" "convert $d/logfiles 2024-13-45 1" "dump $d/none.mat" "dump $d/notes.db" "nosuchcommand"; do
   # shellcheck disable=SC2086
   "$TOOL" $args >/dev/null 2>"$d/err.txt"
