@@ -17,11 +17,14 @@
 #include "processing/process_driver.hpp"
 #include "samplegen.hpp"
 #include "store/datafile.hpp"
+#include "truth_helpers.hpp"
 
 namespace mv::processing {
 namespace {
 
 namespace fs = std::filesystem;
+using truth::at;
+using truth::trace;
 
 constexpr double kOutageStart = 100.0, kOutageLength = 10.0;  // seconds after the log's start
 
@@ -55,19 +58,6 @@ Fused drive_car_with_outage() {
   return f;
 }
 
-const std::vector<double>& trace(const data::Type_Data& d, const char* group, const char* name) {
-  const auto* g = d.find(group);
-  if (!g || !g->find(name)) throw std::runtime_error(fmt::format("missing {}.{}", group, name));
-  return g->find(name)->f64();
-}
-
-double interp(const std::vector<double>& t, const std::vector<double>& v, double x) {
-  const auto it = std::lower_bound(t.begin(), t.end(), x);
-  if (it == t.end() || it == t.begin()) return NAN;
-  const auto i = static_cast<std::size_t>(it - t.begin());
-  return v[i - 1] + (x - t[i - 1]) / (t[i] - t[i - 1]) * (v[i] - v[i - 1]);
-}
-
 TEST(NavigationAgainstTruth, CarLapAndGpsOutage) {
   const Fused f = drive_car_with_outage();
   const auto& d = f.data;
@@ -80,7 +70,7 @@ TEST(NavigationAgainstTruth, CarLapAndGpsOutage) {
   const auto& tt = f.truth["truth_1hz"]["time"];
   auto position_error = [&](std::size_t k) {
     const double x = tt[k].get<double>();
-    const geo::PlaneXY p = geo::project_latlon_2_plane({interp(t, lat, x), interp(t, lon, x)}, f.origin);
+    const geo::PlaneXY p = geo::project_latlon_2_plane({at(t, lat, x), at(t, lon, x)}, f.origin);
     return std::hypot(p.x - f.truth["truth_1hz"]["north_m"][k].get<double>(),
                       p.y - f.truth["truth_1hz"]["west_m"][k].get<double>());
   };
@@ -95,7 +85,7 @@ TEST(NavigationAgainstTruth, CarLapAndGpsOutage) {
     const double x = tt[k].get<double>();
     if (x < lap_from || x > lap_to) continue;
     sq_pos += std::pow(position_error(k), 2);
-    sq_yaw += std::pow(geo::angle_difference(interp(t, yaw, x), f.truth["truth_1hz"]["heading_rad"][k].get<double>()), 2);
+    sq_yaw += std::pow(geo::angle_difference(at(t, yaw, x), f.truth["truth_1hz"]["heading_rad"][k].get<double>()), 2);
     ++n;
   }
   ASSERT_GT(n, 30);

@@ -15,11 +15,14 @@
 #include "processing/process_driver.hpp"
 #include "samplegen.hpp"
 #include "store/datafile.hpp"
+#include "truth_helpers.hpp"
 
 namespace mv::processing {
 namespace {
 
 namespace fs = std::filesystem;
+using truth::at;
+using truth::trace;
 
 struct ProcessedLog {
   nlohmann::json truth;  // the log's entry of truth.json
@@ -47,22 +50,6 @@ ProcessedLog generate_and_process(const std::string& vehicle) {
   ProcessedLog r{truth["logs"][0], out ? store::load_mat(*out) : data::Type_Data{}};
   fs::remove_all(base);
   return r;
-}
-
-const std::vector<double>& trace(const data::Type_Data& d, const char* group, const char* name) {
-  const auto* g = d.find(group);
-  if (!g || !g->find(name)) throw std::runtime_error(fmt::format("missing {}.{}", group, name));
-  return g->find(name)->f64();
-}
-
-// Linear interpolation of (t, v) at x, NaN outside the samples.
-double at(const std::vector<double>& t, const std::vector<double>& v, double x) {
-  const auto it = std::lower_bound(t.begin(), t.end(), x);
-  if (it == t.end() || (it == t.begin() && *it != x)) return NAN;
-  const auto i = static_cast<std::size_t>(it - t.begin());
-  if (t[i] == x) return v[i];
-  const double w = (x - t[i - 1]) / (t[i] - t[i - 1]);
-  return v[i - 1] + w * (v[i] - v[i - 1]);
 }
 
 TEST(ProcessingAgainstTruth, CarSpeedDistanceTimeStampsAndDynamics) {
