@@ -22,20 +22,8 @@ namespace {
 
 constexpr const char* kUsage = "chart FILE GROUP TRACE [--count N] [--mode 0|1|2] [--t-start S] [--t-end S]";
 
-double parse_number(const std::string& opt, const std::string& text) {
-  std::size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != text.size() || !std::isfinite(v)) throw std::runtime_error(fmt::format("{}: not a number: '{}'", opt, text));
-  return v;
-}
-
 std::size_t parse_count(const std::string& opt, const std::string& text) {
-  const double v = parse_number(opt, text);
+  const double v = parse_number(text, opt);
   if (v < 0 || v != std::floor(v) || v > 1e9) throw std::runtime_error(fmt::format("{}: not a count: '{}'", opt, text));
   return static_cast<std::size_t>(v);
 }
@@ -63,9 +51,9 @@ int run_chart(const std::vector<std::string>& args) {
       if (val != "0" && val != "1" && val != "2") throw std::runtime_error("--mode must be 0, 1 or 2");
       rq.sample_mode = val[0] - '0';
     } else if (opt == "--t-start") {
-      rq.t_start = parse_number(opt, val);
+      rq.t_start = parse_number(val, opt);
     } else if (opt == "--t-end") {
-      rq.t_end = parse_number(opt, val);
+      rq.t_end = parse_number(val, opt);
     } else {
       throw std::runtime_error(fmt::format("unknown option '{}'; usage: {}", opt, kUsage));
     }

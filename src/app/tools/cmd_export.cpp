@@ -22,19 +22,6 @@ namespace {
 constexpr const char* kUsage =
     "export ROOT DATE LOGNUM gpx|vbo|csv [--out FILE] [--traces G/T,... [--dt S] [--time-group G] [--start S] [--end S]]";
 
-double number_option(const LogCommandArgs& a, const std::string& name) {
-  const std::string& text = a.options.at(name);
-  std::size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != text.size() || !std::isfinite(v)) throw std::runtime_error(fmt::format("--{} needs a number", name));
-  return v;
-}
-
 // The chosen traces of the log (processed when there is a processed data set) as a CSV table.
 std::string export_csv(const LogCommandArgs& a, logfiles::LogFile& log) {
   if (!a.options.contains("traces")) throw std::runtime_error("csv needs --traces G/T,...");
@@ -42,9 +29,9 @@ std::string export_csv(const LogCommandArgs& a, logfiles::LogFile& log) {
   auto refs = exports::CSV_Parse_TraceList(a.options.at("traces"));
   if (!refs) throw std::runtime_error("--traces needs GROUP/TRACE names separated by commas");
   opt.traces = std::move(*refs);
-  if (a.options.contains("dt")) opt.dt = number_option(a, "dt");
-  if (a.options.contains("start")) opt.t_start = number_option(a, "start");
-  if (a.options.contains("end")) opt.t_end = number_option(a, "end");
+  if (a.options.contains("dt")) opt.dt = parse_number(a.options.at("dt"), "--dt");
+  if (a.options.contains("start")) opt.t_start = parse_number(a.options.at("start"), "--start");
+  if (a.options.contains("end")) opt.t_end = parse_number(a.options.at("end"), "--end");
   if (a.options.contains("time-group")) opt.time_group = a.options.at("time-group");
   auto ld = log.getLogData(true);
   if (!ld) ld = log.getLogData(false);

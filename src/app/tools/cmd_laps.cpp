@@ -10,6 +10,7 @@
 
 #include "app/tools/tool_registry.hpp"
 #include "core/json.hpp"
+#include "core/num_cast.hpp"
 #include "core/paths.hpp"
 #include "core/syslog.hpp"
 #include "logfiles/logfile.hpp"
@@ -21,13 +22,6 @@ namespace mv::tool {
 namespace {
 
 constexpr const char* kUsage = "laps ROOT DATE LOGNUM [--track ID [--store FILE] | --gate LAT,LON [--gate-b LAT,LON]]";
-
-double parse_number(std::string_view s, std::string_view what) {
-  double v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) throw std::runtime_error(fmt::format("{}: '{}' is no number", what, s));
-  return v;
-}
 
 geo::LatLon parse_gate(const std::string& text, std::string_view what) {
   const auto comma = text.find(',');
@@ -53,7 +47,9 @@ int run_laps(const std::vector<std::string>& args) {
     if (!log.exits()) throw std::runtime_error(fmt::format("no log {} in {}", a.lognums.front(), a.date));
     tracks::Course course;
     if (const std::string* id = option("track")) {
-      const auto track_id = static_cast<std::int64_t>(parse_number(*id, "--track"));
+      const auto given = checked_int<std::int64_t>(parse_number(*id, "--track"));
+      if (!given) throw std::runtime_error(fmt::format("--track: '{}' is no track id", *id));
+      const std::int64_t track_id = *given;
       const std::filesystem::path store =
           option("store") ? std::filesystem::path(*option("store"))
                        : std::filesystem::absolute(PATH().DIR_DATA) / tracks::TracksManager::kFileName;

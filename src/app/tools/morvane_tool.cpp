@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -41,6 +42,14 @@ std::int64_t parse_lognum(const std::string& s) {
   return v;
 }
 }  // namespace
+
+double parse_number(std::string_view text, std::string_view what) {
+  double v = 0;
+  const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v))
+    throw std::runtime_error(fmt::format("{}: '{}' is no number", what, text));
+  return v;
+}
 
 LogCommandArgs parse_log_command(const std::vector<std::string>& args, const std::vector<std::string>& option_names,
                                  const std::string& usage) {

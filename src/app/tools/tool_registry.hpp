@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/unique_fd.hpp"
@@ -45,6 +46,9 @@ class ConsoleSilenced {
  private:
   UniqueFd saved_;
 };
+
+// A finite number written whole in text (an option's value); throws "WHAT: 'TEXT' is no number".
+double parse_number(std::string_view text, std::string_view what);
 
 LogCommandArgs parse_log_command(const std::vector<std::string>& args, const std::vector<std::string>& option_names,
                                  const std::string& usage);
