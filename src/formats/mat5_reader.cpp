@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <matio.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/unique_fd.hpp"
 
 namespace mv::formats {
 namespace {
@@ -330,15 +331,15 @@ std::optional<data::Type_Data> mat5_read_direct(std::span<const std::uint8_t> fi
 namespace {
 
 std::optional<data::Type_Data> read_path(const std::filesystem::path& path, const std::vector<MatGroupSelect>* only) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return std::nullopt;
+  const int fd = file.get();
   std::optional<data::Type_Data> out;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     FileSource src(fd, static_cast<std::uint64_t>(st.st_size));
     out = read_file(src, only);
   }
-  ::close(fd);
   return out;
 }
 
@@ -347,8 +348,9 @@ std::optional<data::Type_Data> read_path(const std::filesystem::path& path, cons
 std::optional<data::Type_Data> mat5_read_direct(const std::filesystem::path& path) { return read_path(path, nullptr); }
 
 std::optional<std::vector<MatVariableInfo>> mat5_list_groups(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return std::nullopt;
+  const int fd = file.get();
   std::optional<std::vector<MatVariableInfo>> out;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -376,7 +378,6 @@ std::optional<std::vector<MatVariableInfo>> mat5_list_groups(const std::filesyst
       }
     }
   }
-  ::close(fd);
   return out;
 }
 
