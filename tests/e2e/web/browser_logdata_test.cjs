@@ -19,10 +19,10 @@ const ACCEL = { group: 'Accelerometer', trace: 'AccelX' };
 
 function makeLog() {
   const root = path.join(WORKDIR, 'logfiles');
-  execFileSync(process.env.MV_SAMPLEGEN, ['--out', root, '--date', DAY, '--logs', '1', '--minutes', '4', '--rate-imu', '100', '--seed', '11',
+  execFileSync(process.env.MV_SAMPLEGEN, ['--out', root, '--date', DAY, '--logs', '2', '--minutes', '4', '--rate-imu', '100', '--seed', '11',
     '--laps', '3', '--lap-variation', '0.1'],
     { stdio: 'ignore' });
-  execFileSync(process.env.MV_TOOL, ['convert', root, DAY, '1'], { stdio: 'ignore' });
+  execFileSync(process.env.MV_TOOL, ['convert', root, DAY, '1', '2'], { stdio: 'ignore' });  // log 2 stays unprocessed
   execFileSync(process.env.MV_TOOL, ['process', root, DAY, '1'], { stdio: 'ignore' });
 }
 
@@ -237,6 +237,22 @@ B.run(async (context) => {
   const titles = await page.$$eval('.chart .chart-title', (els) => els.map((e) => e.textContent));
   check('restored charts show their display units', titles.length === 2 && titles[0].includes('km/h') && titles[1].includes('g'), titles);
   await shot(page, 'ld_05_reloaded');
+
+  // A log that was only converted holds the logger's units (speed in km/h, acceleration in g):
+  // the same charts show its values as stored instead of scaling them as if they were SI.
+  const other = new URL(page.url());
+  other.searchParams.set('log', `${DAY}.2`);
+  await page.goto(other.toString());
+  await settled(page);
+  const asLogged = await page.evaluate(() => ({
+    asLogged: window.morvane.logdata.view.asLogged,
+    units: [...window.morvane.logdata.stack.panels.values()].map((p) => p.units[0]),
+  }));
+  check('a converted-only log shows speed in km/h and acceleration in g as stored', asLogged.asLogged &&
+    asLogged.units.length === 2 && asLogged.units[0].unit === 'km/h' && asLogged.units[0].scale === 1 &&
+    asLogged.units[1].unit === 'g' && asLogged.units[1].scale === 1, asLogged);
+  await page.goBack();
+  await settled(page);
 
   // Gaps: a jump of more than 3x the typical spacing breaks the line (pixel ranges, sorted, with
   // the gaps uPlot found from missing values kept).

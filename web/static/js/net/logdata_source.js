@@ -19,7 +19,7 @@ export class LogdataSource {
     this.bridge = bridge;
     this.cache = new Map();
     this.via = null; // 'logdata' | 'logfile', found at the first load
-    this.processed = false; // logfile service: the processed data set is the one shown
+    this.processed = false; // the processed data set is the one shown
     this.requests = 0; // chart requests sent and their budgets (the browser test reads them)
     this.sent = [];
   }
@@ -54,9 +54,11 @@ export class LogdataSource {
       const first = firstGroups && firstGroups.length ? { first_groups: firstGroups } : {};
       let r;
       try {
+        this.processed = true; // set before the request: a partial answer is shown at once
         r = await req('logdata', 'load_data_logfile', { ...params, ...first, use_processed: true });
       } catch (e) {
         if (e.result !== 'error' || e.content?.error_msg) throw e;
+        this.processed = false;
         r = await req('logdata', 'load_data_logfile', { ...params, ...first });
       }
       return r.content && typeof r.content === 'object' ? r.content : {};

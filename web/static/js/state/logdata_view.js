@@ -19,6 +19,7 @@ export class LogdataView extends Observable {
     this.lap = null; // lap number selected in the laps bar
     this.pinA = null; // pinned cursors A and B (seconds), see setPins
     this.pinB = null;
+    this.asLogged = false; // the shown data set is only converted: traces in the logger's units
     this._nextChart = 1;
   }
 

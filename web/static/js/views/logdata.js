@@ -5,7 +5,7 @@ import { h, fill } from '../widgets/dom.js';
 import { logName, NONE } from '../state/format.js';
 import { LogdataView } from '../state/logdata_view.js';
 import { LogdataSource } from '../net/logdata_source.js';
-import { unitsReady } from '../state/units.js';
+import { unitsReady, fileAsLogged } from '../state/units.js';
 import { prefs } from '../state/prefs.js';
 import { ChannelTree } from '../widgets/channel_tree.js';
 import { ChartStack } from '../widgets/chart_stack.js';
@@ -97,7 +97,7 @@ export function createLogdataView(ctx) {
   const head = h('header.ld-head', picker, crumb, lapsBar, status, bar.el, replay.el, csv.el);
 
   // --- body: channels | charts | map and statistics ------------------------------------------
-  const tree = new ChannelTree({ onAdd: (tr) => view.addTrace(tr, null) });
+  const tree = new ChannelTree({ onAdd: (tr) => view.addTrace(tr, null), asLogged: () => view.asLogged });
   const stack = new ChartStack({ view, source, onData: () => { renderStats(); pair.drawMarks(); } });
   stack.lapWindow = () => {
     const l = laps.find((x) => x.lap === view.lap);
@@ -114,7 +114,7 @@ export function createLogdataView(ctx) {
   // Analysis: the track coloured by a channel, cursors A/B, the XY plot.
   const analysis = new AnalysisSource(bridge);
   const colour = new TrackColour({
-    trackMap: map, shown: () => view.shown(),
+    trackMap: map, shown: () => view.shown(), asLogged: () => view.asLogged,
     values: (ch, times) => analysis.values(ch.group, [ch.trace], times, { nearest: true }).then((v) => v[0]),
   });
   map.el.appendChild(colour.el);
@@ -246,6 +246,11 @@ export function createLogdataView(ctx) {
     // Shows what the service holds: the first groups of a large log (partial), then all of it.
     const show = async (s, partial) => {
       structure = s;
+      const asLogged = log.file ? fileAsLogged(log.file) : !source.processed;
+      if (asLogged !== view.asLogged) {
+        view.asLogged = asLogged;
+        stack.sync(); // the charts' units change
+      }
       tree.setStructure(structure);
       colour.setStructure(structure);
       xy.setStructure(structure);

@@ -7,7 +7,8 @@ import { unitOf, display } from '../state/units.js';
 export const TRACE_MIME = 'application/x-morvane-trace';
 
 export class ChannelTree {
-  constructor({ onAdd }) {
+  constructor({ onAdd, asLogged = () => false }) {
+    this.asLogged = asLogged;
     this.onAdd = onAdd;
     this.structure = {};
     this.open = new Set();
@@ -60,7 +61,7 @@ export class ChannelTree {
     for (const g of groups) {
       const traces = (this.structure[g] || []).filter((t) => t !== 'Time' && !t.startsWith('_'));
       // A trace is found by its name, its group, its unit and the unit it is shown in.
-      const hits = q ? traces.filter((t) => [t, g, unitOf(t), display(t).unit].some((s) => s.toLowerCase().includes(q))) : traces;
+      const hits = q ? traces.filter((t) => [t, g, unitOf(t, this.asLogged()), display(t, this.asLogged()).unit].some((s) => s.toLowerCase().includes(q))) : traces;
       if (!hits.length) continue;
       shown += hits.length;
       const open = !!q || this.open.has(g);
@@ -72,7 +73,7 @@ export class ChannelTree {
         this.list.querySelector(`.ch-group[data-group="${CSS.escape(g)}"] > .ch-head`)?.focus();
       });
       const rows = open ? h('ul', { role: 'group' }, hits.map((t) => {
-        const u = display(t).unit;
+        const u = display(t, this.asLogged()).unit;
         return h('li.ch-trace', {
           role: 'treeitem', tabindex: '0', draggable: 'true', dataset: { group: g, trace: t },
           title: `${g} › ${t}${u ? ` (${u})` : ''} — drag onto a chart, or double-click for a new chart`,

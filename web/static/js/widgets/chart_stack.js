@@ -58,12 +58,15 @@ export function timeGaps(u, sidx, idx0, idx1, nullGaps, thr) {
   return [...nullGaps, ...gaps].sort((a, b) => a[0] - b[0]);
 }
 
+// A panel is rebuilt when its traces change or their units do (a converted log after a processed one).
+const panelSig = (chart, view) => `${view.asLogged ? 'logged' : 'si'}:${chart.traces.map(traceKey).join(',')}`;
+
 class ChartPanel {
   constructor(stack, chart) {
     this.stack = stack;
     this.id = chart.id;
     this.traces = chart.traces.map((t) => ({ ...t }));
-    this.sig = chart.traces.map(traceKey).join(',');
+    this.sig = panelSig(chart, stack.view);
     this.data = new Map(); // trace key -> { x, y (display units), thr, reduced }
     this.gen = 0;
     this.loading = false;
@@ -87,7 +90,7 @@ class ChartPanel {
       const tr = readTrace(ev);
       if (tr) { ev.preventDefault(); stack.view.addTrace(tr, this.id); }
     });
-    this.units = this.traces.map((t) => display(t.trace));
+    this.units = this.traces.map((t) => display(t.trace, stack.view.asLogged));
     this.renderTitle();
     this.make();
   }
@@ -397,7 +400,7 @@ export class ChartStack {
     const want = new Map(this.view.charts.map((c) => [c.id, c]));
     for (const [id, p] of this.panels) {
       const c = want.get(id);
-      if (!c || c.traces.map(traceKey).join(',') !== p.sig) {
+      if (!c || panelSig(c, this.view) !== p.sig) {
         p.destroy();
         p.el.remove();
         this.panels.delete(id);

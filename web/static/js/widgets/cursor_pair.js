@@ -117,7 +117,7 @@ export class CursorPair {
       return;
     }
     // Every charted trace, whether its chart holds data yet or not.
-    const traces = this.view.charts.flatMap((c) => c.traces.map((t, i) => ({ ...t, unit: display(t.trace), color: PALETTE[i % PALETTE.length] })));
+    const traces = this.view.charts.flatMap((c) => c.traces.map((t, i) => ({ ...t, unit: display(t.trace, this.view.asLogged), color: PALETTE[i % PALETTE.length] })));
     const times = pinB === null ? [pinA] : [pinA, pinB];
     const t0 = Math.min(...times);
     const t1 = Math.max(...times);

@@ -31,7 +31,8 @@ const nf = (d) => new Intl.NumberFormat(undefined, { minimumFractionDigits: d, m
 export class TrackColour {
   // trackMap: the TrackMap widget; values(channel, times) resolves with the channel's values at
   // those times; shown() gives the visible window [t0, t1] (or null).
-  constructor({ trackMap, values, shown }) {
+  constructor({ trackMap, values, shown, asLogged = () => false }) {
+    this.asLogged = asLogged;
     this.tm = trackMap;
     this.fetchValues = values;
     this.shown = shown;
@@ -59,7 +60,7 @@ export class TrackColour {
   setStructure(structure) {
     const keep = this.channel ? `${this.channel.group}/${this.channel.trace}` : NONE_VALUE;
     const groups = Object.entries(structure || {}).map(([g, traces]) => h('optgroup', { label: g },
-      traces.filter((t) => t !== 'Time').map((t) => h('option', { value: `${g}/${t}` }, `${t}${display(t).unit ? ` (${display(t).unit})` : ''}`))));
+      traces.filter((t) => t !== 'Time').map((t) => h('option', { value: `${g}/${t}` }, `${t}${display(t, this.asLogged()).unit ? ` (${display(t, this.asLogged()).unit})` : ''}`))));
     fill(this.select, h('option', { value: NONE_VALUE }, 'Single colour'), groups);
     this.select.value = keep;
     if (this.select.value !== keep) this.choose(NONE_VALUE);
@@ -82,7 +83,7 @@ export class TrackColour {
       this.clear();
       return;
     }
-    this.unit = display(this.channel.trace);
+    this.unit = display(this.channel.trace, this.asLogged());
     let v;
     try {
       v = await this.fetchValues(this.channel, this.tm.t);

@@ -114,8 +114,8 @@ export class XYPlot {
     try {
       const r = await this.source.xyPlot(this.x, this.y, win ? win[0] : null, win ? win[1] : null, cols, rows);
       if (gen !== this.gen) return;
-      const ux = display(this.x.trace);
-      const uy = display(this.y.trace);
+      const ux = display(this.x.trace, this.view.asLogged);
+      const uy = display(this.y.trace, this.view.asLogged);
       const scale = (a, s) => (s === 1 ? a : a.map((v) => v * s));
       this.data = { x: scale(r.x, ux.scale), y: scale(r.y, uy.scale), count: r.count, len: r.len, ux, uy, cols, rows };
       this.error = null;
@@ -150,7 +150,7 @@ export class XYPlot {
       let vy;
       if (x.group === y.group) [vx, vy] = (await this.source.values(x.group, [x.trace, y.trace], [t])).map((v) => v[0]);
       else [vx, vy] = await Promise.all([x, y].map((tr) => this.source.values(tr.group, [tr.trace], [t]).then((v) => v[0]?.[0])));
-      if (Number.isFinite(vx) && Number.isFinite(vy)) xyAt = [vx * display(x.trace).scale, vy * display(y.trace).scale];
+      if (Number.isFinite(vx) && Number.isFinite(vy)) xyAt = [vx * display(x.trace, this.view.asLogged).scale, vy * display(y.trace, this.view.asLogged).scale];
     } catch {
       xyAt = null;
     } finally {
