@@ -137,7 +137,7 @@ B.run(async (context) => {
   check('a raw log opens with its progress shown', !f.failed && f.groups.length > 3 && f.crumb.includes('run 1.qdl') &&
     shown.now !== null && shown.hidden, { f, shown });
 
-  // Files that cannot be opened: the reason is shown in the view.
+  // Files that cannot be opened: the reason is shown once, in the view's card (not again in the header).
   const cases = [
     ['a missing file', path.join(FOLDER, 'missing.mat'), 'File not found'],
     ['an unsupported file', path.join(FOLDER, 'notes.txt'), 'File type not supported'],
@@ -149,7 +149,7 @@ B.run(async (context) => {
       .then(() => page.evaluate(viewFacts));
     check(`${name}: the view shows why it could not be opened`, f.view === 'view_logdata' && f.failed &&
       f.failText.includes(path.basename(file)) && f.failText.includes(message) && f.failText.includes(file) &&
-      f.status.includes(message), f);
+      f.status === '', f);
     await shot(page, `of_02_${path.basename(file)}`);
   }
 });

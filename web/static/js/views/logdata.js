@@ -310,10 +310,15 @@ export function createLogdataView(ctx) {
       stack.held = null;
       if (gen !== loadGen) return;
       bar.el.hidden = true;
-      setStatus(`Could not load ${openName(log)}: ${e.message}`, 'bad');
       structure = {};
       tree.setStructure(structure);
-      if (log.file) showFailure(log, e.message);
+      // A file's failure has its own card in place of the charts; a log's is told in the header.
+      if (log.file) {
+        setStatus('');
+        showFailure(log, e.message);
+      } else {
+        setStatus(`Could not load ${openName(log)}: ${e.message}`, 'bad');
+      }
     } finally {
       if (gen === loadGen) el.classList.remove('loading');
     }
