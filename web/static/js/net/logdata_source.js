@@ -24,26 +24,34 @@ export class LogdataSource {
     this.sent = [];
   }
 
-  async serviceTopic() {
-    for (let i = 0; !this.via && i < PROBE_TRIES; i++) {
-      try {
-        await this.bridge.request('logdata', 'list_logfile_data', {}, { timeout: PROBE_MS });
-        this.via = 'logdata';
-      } catch (e) {
-        if (e.result === 'disconnected') throw e;
-        if (e.result !== 'timeout') this.via = 'logdata';
+  // One probe at a time: loads that start while it runs wait for its answer.
+  serviceTopic() {
+    if (this.via) return Promise.resolve(this.via);
+    this.probing ??= (async () => {
+      for (let i = 0; !this.via && i < PROBE_TRIES; i++) {
+        try {
+          await this.bridge.request('logdata', 'list_logfile_data', {}, { timeout: PROBE_MS });
+          this.via = 'logdata';
+        } catch (e) {
+          if (e.result === 'disconnected') throw e;
+          if (e.result !== 'timeout') this.via = 'logdata';
+        }
       }
-    }
-    if (!this.via) this.via = 'logfile';
-    return this.via;
+      if (!this.via) this.via = 'logfile';
+      return this.via;
+    })().finally(() => { this.probing = null; });
+    return this.probing;
   }
 
   // Loads the log (processed data set when the log has one); returns its structure. With
   // firstGroups the logdata service first answers with those groups alone (onPartial gets that
-  // structure) and reports its progress (onProgress) while it reads the rest.
-  async load(ds, n, { firstGroups = null, onPartial = null, onProgress = null } = {}) {
+  // structure) and reports its progress (onProgress) while it reads the rest. A load that became
+  // stale while the service was being found (stale() true: a newer load was asked meanwhile) sends
+  // nothing, so it cannot replace the newer load in the service; it rejects.
+  async load(ds, n, { firstGroups = null, onPartial = null, onProgress = null, stale = () => false } = {}) {
     this.cache.clear();
     const via = await this.serviceTopic();
+    if (stale()) throw new Error('replaced by a newer load');
     const params = { datestring: ds, lognum: n };
     const req = (topic, cmd, p) => this.bridge.request(topic, cmd, p, {
       timeout: 120000,
@@ -79,10 +87,11 @@ export class LogdataSource {
   // Loads a data file on the program's computer (.mat, .qdl, .qel, .db, chosen by its extension);
   // onProgress gets the fraction 0..1 the program reports while it reads. Returns the structure.
   // Only the logdata service reads files; error answers reject with the program's message.
-  async loadFile(file, onProgress) {
+  async loadFile(file, onProgress, stale = () => false) {
     this.cache.clear();
     if (this.via !== 'logdata') this.via = null; // asked again: only that service reads files
     if (await this.serviceTopic() !== 'logdata') throw new Error('This program cannot open data files here');
+    if (stale()) throw new Error('replaced by a newer load');
     const r = await this.bridge.request('logdata', 'load_data_filepath', { file_path: file }, {
       timeout: 120000,
       onDelay: (c) => { if (Number.isFinite(c.progress)) onProgress?.(c.progress); },

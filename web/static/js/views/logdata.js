@@ -297,8 +297,9 @@ export function createLogdataView(ctx) {
     };
     try {
       await unitsReady;
-      const s = log.file ? await source.loadFile(log.file, progress)
-        : await source.load(log.ds, log.n, { firstGroups, onPartial: partial, onProgress: loadProgress });
+      const stale = () => gen !== loadGen;
+      const s = log.file ? await source.loadFile(log.file, progress, stale)
+        : await source.load(log.ds, log.n, { firstGroups, onPartial: partial, onProgress: loadProgress, stale });
       if (gen !== loadGen) return;
       bar.el.hidden = true;
       if (job) ctx.jobs.finish(job.id, { message: 'loaded' });
@@ -307,8 +308,8 @@ export function createLogdataView(ctx) {
       setStatus('');
     } catch (e) {
       if (job) ctx.jobs.fail(job.id, e.message);
-      stack.held = null;
       if (gen !== loadGen) return;
+      stack.held = null;
       bar.el.hidden = true;
       structure = {};
       tree.setStructure(structure);
