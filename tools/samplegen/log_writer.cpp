@@ -171,7 +171,7 @@ std::string hhmmss(std::int64_t day_ms) {
 
 }  // namespace
 
-LogOutcome write_log(const std::filesystem::path& file, const LogSpec& sp, const Circuit& circuit) {
+LogOutcome write_log(const std::filesystem::path& file, const LogPlan& sp, const Circuit& circuit) {
   RecordStream rs(file);
   Out out{rs};
   LogOutcome res;

@@ -15,7 +15,7 @@
 
 namespace mv::samplegen {
 
-struct LogSpec {
+struct LogPlan {
   int lognum = 1;
   int eventlog_num = 1;
   std::uint32_t t0_ms = 0;         // logger clock at the start of the log
@@ -43,6 +43,6 @@ struct LogOutcome {
   std::vector<std::pair<std::uint32_t, std::string>> events;  // (logger ms, "tag: value")
 };
 
-LogOutcome write_log(const std::filesystem::path& file, const LogSpec& plan, const Circuit& circuit);
+LogOutcome write_log(const std::filesystem::path& file, const LogPlan& plan, const Circuit& circuit);
 
 }  // namespace mv::samplegen

@@ -63,7 +63,7 @@ T number(const std::string& opt, const std::string& s) {
 }
 
 // An older-format log: the v6 log is generated into a temporary file and rewritten.
-LogOutcome write_legacy_log(const std::filesystem::path& folder, const std::string& file, int version, const LogSpec& sp,
+LogOutcome write_legacy_log(const std::filesystem::path& folder, const std::string& file, int version, const LogPlan& sp,
                             const Circuit& circuit) {
   const auto tmp = folder / (file + ".v6.tmp");
   LogOutcome r = write_log(tmp, sp, circuit);
@@ -178,7 +178,7 @@ nlohmann::json generate_day(const Options& o) {
   std::vector<std::pair<std::uint32_t, std::string>> events;
   const std::string name = moto ? "Demo Bike" : "Demo Car";
   const std::int32_t device_id = 4711;
-  const LogSpec base{};
+  const LogPlan base{};
   for (const std::string& line :
        {fmt::format("cfg.name: {}", name), fmt::format("cfg.id: {}", device_id), fmt::format("cfg.DEVICE_ID: {}", device_id),
         fmt::format("cfg.vehicle_type_is_car: {}", moto ? 0 : 1), fmt::format("cfg.vehicle_type_is_motorcycle: {}", moto ? 1 : 0),
@@ -195,7 +195,7 @@ nlohmann::json generate_day(const Options& o) {
   nlohmann::json logs = nlohmann::json::array();
   std::uint32_t t0 = 3000;
   for (int n = 1; n <= o.logs; ++n) {
-    LogSpec sp;
+    LogPlan sp;
     sp.lognum = n;
     sp.t0_ms = t0;
     sp.minutes = log_minutes(o);
