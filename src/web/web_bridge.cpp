@@ -76,22 +76,23 @@ void ThreadModule_WebServer::on_connect(const std::string& client) {
         [this](const Value& result) {
           const Value* content = result.get("content");
           if (result.get_string("result") != "ok" || !content) return;
-          std::lock_guard lk(registry_.mu);
-          auto it = registry_.clients.find(content->get_string("client_id"));
-          if (it != registry_.clients.end()) it->second.device_id = content->get_int("device_id");
+          const std::int64_t device_id = content->get_int("device_id");
+          registry_.with_client(content->get_string("client_id"),
+                                [device_id](WebClient_Struct& c) { c.device_id = device_id; });
         });
   }
   {
-    std::lock_guard lk(registry_.mu);
-    ++registry_.counter;
     WebClient_Struct rec;
     rec.client_id = client;
     rec.time_connected = wall_ms();
     rec.time_last_rx = mono_ms();
     rec.FilterRX = std::make_unique<TopicPublishFilter_WebClientsRX>(opts_);
     rec.FilterTX = std::make_unique<TopicPublishFilter_WebClientsTX>(opts_);
-    registry_.clients[client] = std::move(rec);
-    log(fmt::format("number of clients connected: {}", registry_.counter));
+    const int count = registry_.locked([&](WebClientRegistry::State& s) {
+      s.clients[client] = std::move(rec);
+      return ++s.counter;
+    });
+    log(fmt::format("number of clients connected: {}", count));
   }
   rebuild_receive_list();
   if (!tx_ || tx_->stop) {
@@ -106,17 +107,14 @@ void ThreadModule_WebServer::on_disconnect(const std::string& client) {
   databroad_.publish(thread_name(),
                      Value(Dict{{"web", Dict{{"event", Dict{{"event", "disconnected"}, {"client_id", client}}}}}}));
   send_cmd("devices", "unregister_device", Value(Dict{{"client_id", client}}));
-  bool last = false;
-  {
-    std::lock_guard lk(registry_.mu);
-    --registry_.counter;
-    registry_.clients.erase(client);
-    log(fmt::format("number of clients connected: {}", registry_.counter));
-    if (registry_.counter <= 0) {
-      registry_.counter = 0;
-      last = true;
-    }
-  }
+  const int count = registry_.locked([&](WebClientRegistry::State& s) {
+    s.clients.erase(client);
+    const int left = --s.counter;
+    if (s.counter <= 0) s.counter = 0;
+    return left;
+  });
+  log(fmt::format("number of clients connected: {}", count));
+  const bool last = count <= 0;
   rebuild_receive_list();
   if (last) {
     log("no clients connected anymore - stopping thread");
@@ -127,8 +125,7 @@ void ThreadModule_WebServer::on_disconnect(const std::string& client) {
 void ThreadModule_WebServer::rebuild_receive_list() {
   std::vector<std::string> rx = {"web", "security"};
   {
-    std::lock_guard lk(registry_.mu);
-    for (auto& t : registry_.tx_topics_locked())
+    for (auto& t : registry_.locked([](const WebClientRegistry::State& s) { return s.tx_topics(); }))
       if (std::find(rx.begin(), rx.end(), t) == rx.end()) rx.push_back(t);
   }
   TOPICS_RX = std::move(rx);
@@ -142,15 +139,12 @@ void ThreadModule_WebServer::on_event(const std::string& client, const std::stri
 
 void ThreadModule_WebServer::on_publish(const std::string& client, const Value& data) {
   std::optional<Value> filtered;
-  {
-    std::lock_guard lk(registry_.mu);
-    auto it = registry_.clients.find(client);
-    if (it == registry_.clients.end()) {
-      log(fmt::format("Unknown Client: {}", client));
-      return;
-    }
-    filtered = it->second.FilterRX->filter_data(data);
-    it->second.time_last_rx = mono_ms();
+  if (!registry_.with_client(client, [&](WebClient_Struct& c) {
+        filtered = c.FilterRX->filter_data(data);
+        c.time_last_rx = mono_ms();
+      })) {
+    log(fmt::format("Unknown Client: {}", client));
+    return;
   }
   const std::string shown = repr(without_secrets(topic_data_filter_for_print(data)));
   std::string shown_filtered = "None";
@@ -166,14 +160,9 @@ void ThreadModule_WebServer::on_publish(const std::string& client, const Value& 
 }
 
 void ThreadModule_WebServer::on_bin(const std::string& client, const Value& data) {
-  {
-    std::lock_guard lk(registry_.mu);
-    auto it = registry_.clients.find(client);
-    if (it == registry_.clients.end()) {
-      log(fmt::format("Unknown Client: {}", client));
-      return;
-    }
-    it->second.time_last_rx = mono_ms();
+  if (!registry_.with_client(client, [](WebClient_Struct& c) { c.time_last_rx = mono_ms(); })) {
+    log(fmt::format("Unknown Client: {}", client));
+    return;
   }
   if (!data.is_bytes()) {
     log(fmt::format("[socketio_on_bin] not a byte string from client_id={}", client));
@@ -265,24 +254,18 @@ void ThreadModule_WebServer::transmit(const Value& data) {
   };
   if (!client.empty()) {
     Value msg;
-    {
-      std::lock_guard lk(registry_.mu);
-      auto it = registry_.clients.find(client);
-      if (it == registry_.clients.end()) {
-        log(fmt::format("Client ID unknown: {}", client));
-        return;
-      }
-      msg = filtered(it->second);
+    if (!registry_.with_client(client, [&](const WebClient_Struct& c) { msg = filtered(c); })) {
+      log(fmt::format("Client ID unknown: {}", client));
+      return;
     }
     sio_->emit_one(client, "data", std::move(msg));
     return;
   }
   std::vector<std::pair<std::string, Value>> out;
-  {
-    std::lock_guard lk(registry_.mu);
-    out.reserve(registry_.clients.size());
-    for (const auto& [id, c] : registry_.clients) out.emplace_back(id, filtered(c));
-  }
+  registry_.locked([&](const WebClientRegistry::State& s) {
+    out.reserve(s.clients.size());
+    for (const auto& [id, c] : s.clients) out.emplace_back(id, filtered(c));
+  });
   for (auto& [id, msg] : out) sio_->emit_one(id, "data", std::move(msg));
 }
 

@@ -20,7 +20,7 @@ std::string format_age(std::int64_t ms) {
   return out;
 }
 
-std::vector<std::string> WebClientRegistry::tx_topics_locked() const {
+std::vector<std::string> WebClientRegistry::State::tx_topics() const {
   std::vector<std::string> out;
   for (const auto& [id, c] : clients) {
     if (!c.FilterTX || !c.FilterTX->FILTER.is_dict()) continue;
@@ -31,7 +31,8 @@ std::vector<std::string> WebClientRegistry::tx_topics_locked() const {
 }
 
 Value WebClientRegistry::report(bool verbose) {
-  std::lock_guard lk(mu);
+  std::lock_guard lk(mu_);
+  const auto& [clients, counter] = state_;
   Dict connected;
   const std::int64_t now_wall = wall_ms(), now_mono = mono_ms();
   for (const auto& [id, c] : clients) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/publish_filters.hpp"
@@ -29,16 +30,35 @@ struct WebClient_Struct {
 // "5sec", "1min 5sec", "1h": at most the two largest non-zero units of a duration.
 std::string format_age(std::int64_t ms);
 
+// Every access goes through the lock: `locked` runs a function on the whole state, `with_client`
+// on one client's record. The functions must not call back into the registry.
 class WebClientRegistry {
  public:
-  std::mutex mu;
-  std::map<std::string, WebClient_Struct> clients;
-  int counter = 0;
+  struct State {
+    std::map<std::string, WebClient_Struct> clients;
+    int counter = 0;
+    // Topics of every client's outgoing filter (top-level keys), without repeats.
+    std::vector<std::string> tx_topics() const;
+  };
 
-  // Topics of every client's outgoing filter (top-level keys), without repeats; under the lock.
-  std::vector<std::string> tx_topics_locked() const;
+  template <class F> decltype(auto) locked(F&& f) {
+    std::lock_guard lk(mu_);
+    return std::forward<F>(f)(state_);
+  }
+  // Runs f(record) when the client is registered; false when it is not.
+  template <class F> bool with_client(const std::string& client_id, F&& f) {
+    std::lock_guard lk(mu_);
+    const auto it = state_.clients.find(client_id);
+    if (it == state_.clients.end()) return false;
+    std::forward<F>(f)(it->second);
+    return true;
+  }
   // The period report {"number_of_clients", "clients_length", "clients_connected"}.
   Value report(bool verbose);
+
+ private:
+  std::mutex mu_;
+  State state_;
 };
 
 }  // namespace mv::web

@@ -122,13 +122,13 @@ Task<> ThreadModule_WebServer::onTopicDataIn(const Value& value, const Value& cl
   if (!ev || !ev->is_string() || ev->as_string() != "client_connected" || !client_id.is_string()) co_return;
   auto user = login_.token_user(c->get_string("session_token"));
   if (!user) co_return;
-  std::lock_guard lk(registry_.mu);
-  auto it = registry_.clients.find(client_id.as_string());
-  if (it == registry_.clients.end()) co_return;
-  log(fmt::format(">>> Setting User {} for client {}", *user, client_id.as_string()));
-  it->second.username = *user;
-  it->second.session_token = c->get_string("session_token");
-  if (*user == "admin") it->second.FilterTX->enable_topic_state({}, true);
+  const std::string token = c->get_string("session_token");
+  if (registry_.with_client(client_id.as_string(), [&](WebClient_Struct& rec) {
+        rec.username = *user;
+        rec.session_token = token;
+        if (*user == "admin") rec.FilterTX->enable_topic_state({}, true);
+      }))
+    log(fmt::format(">>> Setting User {} for client {}", *user, client_id.as_string()));
   co_return;
 }
 
@@ -142,20 +142,17 @@ Task<> ThreadModule_WebServer::onTopicCMDIn(const std::string& cmd, const Value&
 
 void ThreadModule_WebServer::cmd_forward(const Value& data, const Value& rqst_id, const Value& client_id) {
   const std::string topic = data.get_string("topic");
-  {
-    std::lock_guard lk(registry_.mu);
-    auto it = client_id.is_string() ? registry_.clients.find(client_id.as_string()) : registry_.clients.end();
-    if (it != registry_.clients.end() && !topic.empty()) {
-      for (TopicPublishFilter_WebClients* f :
-           {static_cast<TopicPublishFilter_WebClients*>(it->second.FilterRX.get()),
-            static_cast<TopicPublishFilter_WebClients*>(it->second.FilterTX.get())}) {
-        f->reset_filter();
-        f->enable_stream_topic(topic);
-      }
-    } else {
-      publish_result("forward", "error", std::nullopt, rqst_id, client_id);
-      return;
-    }
+  const bool forwarded = !topic.empty() && client_id.is_string() &&
+                         registry_.with_client(client_id.as_string(), [&](WebClient_Struct& c) {
+                           for (TopicPublishFilter_WebClients* f : {static_cast<TopicPublishFilter_WebClients*>(c.FilterRX.get()),
+                                                                    static_cast<TopicPublishFilter_WebClients*>(c.FilterTX.get())}) {
+                             f->reset_filter();
+                             f->enable_stream_topic(topic);
+                           }
+                         });
+  if (!forwarded) {
+    publish_result("forward", "error", std::nullopt, rqst_id, client_id);
+    return;
   }
   rebuild_receive_list();
 }
