@@ -47,13 +47,19 @@ export class CompareSource {
 
   // Loads the laps of the logs into the service, replacing what it held; returns the laps in
   // the order held (logs without laps add none). onProgress(text) tells which log is loading.
-  async load(logs, onProgress) {
+  // A load that became stale (stale() true: a newer one started) sends nothing more and rejects,
+  // so it cannot clear or add to what the newer load holds in the shared service.
+  async load(logs, onProgress, stale = () => false) {
+    const step = () => { if (stale()) throw new Error('replaced by a newer load'); };
     await this.probe();
+    step();
     await this.bridge.request(TOPIC, 'clear_data', {});
     const all = [];
     for (const { ds, n } of logs) {
+      step();
       onProgress?.(`Finding the laps of ${ds} #${n}…`);
       const laps = await this.lapsOf(ds, n);
+      step();
       if (!laps.length) continue;
       onProgress?.(`Loading ${laps.length} laps of ${ds} #${n}…`);
       await this.bridge.request(TOPIC, 'load_data_laps', {

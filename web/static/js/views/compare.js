@@ -331,7 +331,7 @@ export function createCompareView(ctx) {
     el.classList.add('loading');
     try {
       await unitsReady;
-      const laps = await source.load(view.logs, (t) => { if (gen === loadGen) setStatus(t); });
+      const laps = await source.load(view.logs, (t) => { if (gen === loadGen) setStatus(t); }, () => gen !== loadGen);
       if (gen !== loadGen) return;
       if (!laps.length) {
         setStatus(`No laps found in ${view.logs.length > 1 ? `the logs of ${view.logs[0].ds}` : `${view.logs[0].ds} #${view.logs[0].n}`}`, 'bad');
