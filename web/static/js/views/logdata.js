@@ -300,15 +300,18 @@ export function createLogdataView(ctx) {
       const stale = () => gen !== loadGen;
       const s = log.file ? await source.loadFile(log.file, progress, stale)
         : await source.load(log.ds, log.n, { firstGroups, onPartial: partial, onProgress: loadProgress, stale });
-      if (gen !== loadGen) return;
+      if (stale()) throw new Error('replaced by a newer load'); // its job goes quietly (below)
       bar.el.hidden = true;
       if (job) ctx.jobs.finish(job.id, { message: 'loaded' });
       await show(s, false);
       if (gen !== loadGen) return;
       setStatus('');
     } catch (e) {
+      if (gen !== loadGen) { // replaced by a newer load: not a failure the user has to see
+        if (job) { ctx.jobs.finish(job.id); ctx.jobs.dismiss(job.id); }
+        return;
+      }
       if (job) ctx.jobs.fail(job.id, e.message);
-      if (gen !== loadGen) return;
       stack.held = null;
       bar.el.hidden = true;
       structure = {};
