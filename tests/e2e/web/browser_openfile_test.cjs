@@ -60,6 +60,7 @@ const viewFacts = () => ({
   failed: !document.querySelector('.ld-fail').hidden,
   failText: document.querySelector('.ld-fail').textContent,
   search: location.search,
+  loads: window.morvane.logdata.loads,
 });
 
 B.run(async (context) => {
@@ -82,7 +83,7 @@ B.run(async (context) => {
   await waitOpened(page);
   const structure = (await page.evaluate(() => window.morvane.bridge.request('logdata', 'list_logfile_data', {}))).content;
   let f = await page.evaluate(viewFacts);
-  check('the file opens in the Logdata view', f.view === 'view_logdata' && !f.failed && f.status === '', f);
+  check('the file opens in the Logdata view, read once', f.view === 'view_logdata' && !f.failed && f.status === '' && f.loads === 1, f);
   check('the channel tree lists the groups of the file', Object.keys(structure).length > 3 &&
     JSON.stringify([...f.groups].sort()) === JSON.stringify(Object.keys(structure).sort()), { groups: f.groups, structure });
   check('the breadcrumb and the picker name the file', f.crumb.includes('run 1.mat') &&
@@ -145,9 +146,10 @@ B.run(async (context) => {
   for (const [name, file, message] of cases) {
     await page.goto(`${BASE}/?open_file=${encodePath(file)}`);
     await waitOpened(page);
+    // The card stays: the page's start (address restored, connection made) tries the file once.
     f = await until(page, () => (document.querySelector('.ld-fail').hidden ? null : true), null, 15000)
-      .then(() => page.evaluate(viewFacts));
-    check(`${name}: the view shows why it could not be opened`, f.view === 'view_logdata' && f.failed &&
+      .then(() => sleep(1000)).then(() => page.evaluate(viewFacts));
+    check(`${name}: the view shows why it could not be opened`, f.view === 'view_logdata' && f.failed && f.loads === 1 &&
       f.failText.includes(path.basename(file)) && f.failText.includes(message) && f.failText.includes(file) &&
       f.status === '', f);
     await shot(page, `of_02_${path.basename(file)}`);

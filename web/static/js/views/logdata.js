@@ -78,6 +78,8 @@ export function createLogdataView(ctx) {
   let structure = {};
   let laps = [];
   let loadGen = 0;
+  let connection = 0; // counts the connections made; each has its own, empty logdata service
+  let lastLoad = null; // { key, connection } of the last load started
 
   // --- header: log picker, breadcrumb, laps ---------------------------------------------------
   const picker = h('select.input.ld-picker', { 'aria-label': 'Log' });
@@ -224,10 +226,15 @@ export function createLogdataView(ctx) {
   }
 
   // Loads the log or file of the view state into this page's logdata service. A file reports
-  // its reading progress in the header.
-  async function loadLog() {
+  // its reading progress in the header. A log that was loaded (or is loading) over this
+  // connection is loaded again only when asked for (again), so that the several events of a page
+  // start (address restored, connection made) load it once.
+  async function loadLog({ again = false } = {}) {
     const log = view.log;
     if (!log || !bridge.connected) return;
+    const key = log.file ? `file:${log.file}` : `log:${log.ds}.${log.n}`;
+    if (!again && lastLoad && lastLoad.key === key && lastLoad.connection === connection) return;
+    lastLoad = { key, connection };
     const gen = ++loadGen;
     stack.ready = false;
     setStatus(`Loading ${openName(log)}…`);
@@ -330,7 +337,7 @@ export function createLogdataView(ctx) {
 
   // Opens the log; the same log again is loaded again (it may have been processed meanwhile).
   function open(ds, n) {
-    if (view.log && view.log.ds === ds && view.log.n === n) loadLog();
+    if (view.log && view.log.ds === ds && view.log.n === n) loadLog({ again: true });
     view.setLog(ds, n);
     view.flush();
   }
@@ -384,7 +391,12 @@ export function createLogdataView(ctx) {
   });
   model.subscribe((t) => { if (t.has('list')) renderPicker(); });
   // A new connection has a new, empty logdata service: load the log into it again.
-  bridge.onStatus((st) => { if (st === 'connected') loadLog(); });
+  bridge.onStatus((st) => {
+    if (st !== 'connected') return;
+    connection += 1;
+    view.flush(); // a log set just now (address restored) resets the view before it loads
+    loadLog();
+  });
   // Units and theme: charts are made again, the map takes the theme's colours.
   prefs.subscribe(() => {
     if (!view.log) return;
@@ -412,6 +424,6 @@ export function createLogdataView(ctx) {
       if (ev.key === 'Escape') view.setPins(null, null);
     },
     // For the browser test and the figures script.
-    probe: { view, source, stack, map, analysis, colour, pair, xy, replay },
+    probe: { view, source, stack, map, analysis, colour, pair, xy, replay, get loads() { return loadGen; } },
   };
 }
