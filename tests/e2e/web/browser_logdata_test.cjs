@@ -193,6 +193,12 @@ B.run(async (context) => {
     return { t, at: ld.map.pointAt(t) };
   });
   await page.mouse.click(target.at.x, target.at.y);
+  // The charts place their cursor on the view's next frame after the map set it.
+  await until(page, () => {
+    const ld = window.morvane.logdata;
+    const u = [...ld.stack.panels.values()][0].u;
+    return ld.view.cursor !== null && Math.abs(u.cursor.left - u.valToPos(ld.view.cursor, 'x')) < 2;
+  });
   const clicked = await until(page, (at) => {
     const ld = window.morvane.logdata;
     const t = ld.view.cursor;
