@@ -90,7 +90,8 @@ check "non-JSON answered OK" test "$(raw_send hello)" == "OK"
 check "other topic answered OK" test "$(raw_send '{"logfiles": {"cmd": {"cmd": "list_files"}}}')" == "OK"
 check "missing file answered OK" test "$(raw_send '{"desktop": {"cmd": {"cmd": "open_filepath", "file_path": "/nonexistent/x.qdl"}}}')" == "OK"
 check "open_web over the pipe answered OK" test "$(raw_send '{"desktop": {"cmd": {"cmd": "open_web"}}}')" == "OK"
-check "open_web over the pipe opened a page" wait_for 5 test "$(wc -l <"$d/opened.txt")" -eq $((before + 1))
+opened_count_is() { test "$(wc -l <"$d/opened.txt")" -eq "$1"; }
+check "open_web over the pipe opened a page" wait_for 5 opened_count_is $((before + 1))
 sleep 0.3
 check "nothing else opened" test "$(wc -l <"$d/opened.txt")" -eq $((before + 1))
 check "program still runs" kill -0 "$pid"

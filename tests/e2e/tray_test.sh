@@ -67,10 +67,12 @@ menu_path=$item_path/Menu
 owner=
 wait_for 10 item_owner >/dev/null && owner=$(item_owner)
 check "indicator item on the session bus" test -n "$owner"
-check "menu lists Open New Window and Close" wait_for 5 test -n "$(menu_id Close)" -a -n "$(menu_id 'Open New Window')"
+menu_complete() { test -n "$(menu_id Close)" -a -n "$(menu_id 'Open New Window')"; }
+check "menu lists Open New Window and Close" wait_for 5 menu_complete
 check "browser opened on start" wait_for 5 grep -qxF "http://localhost:$port" "$d/opened.txt"
 check "Open New Window clicked" click "Open New Window"
-check "Open New Window opened the page again" wait_for 5 test "$(grep -cxF "http://localhost:$port" "$d/opened.txt")" -eq 2
+page_opened_twice() { test "$(grep -cxF "http://localhost:$port" "$d/opened.txt")" -eq 2; }
+check "Open New Window opened the page again" wait_for 5 page_opened_twice
 check "Close clicked" click Close
 check "program ended" wait_for 20 bash -c "! kill -0 $pid"
 kill -0 "$pid" 2>/dev/null && stop_run
