@@ -162,7 +162,22 @@ B.run(async (context) => {
   check('zoomed: the delta starts at zero at the window and the loss shows inside it',
     zd.series.every((s) => near(s.x0, f.window[0], 1) && s.y0 === 0) && zd.series.find((s) => s.key === lossKey).y1 > 0.6 * top.gain,
     zd.series);
+  const marked = await page.evaluate(() => {
+    const m = window.morvane.compare.map;
+    return { shown: m.shownPoints(), all: m.laps.map((l) => l.pts.length) };
+  });
+  check('zoomed: the map marks that stretch of every lap', marked.shown.length === 3 &&
+    marked.shown.every((k, i) => k > 2 && k < 0.6 * marked.all[i]), marked);
   await shot(page, 'cmp_04_zoom');
+
+  // The address holds the comparison: a reload shows the same laps, reference, axis and window.
+  const zoomed = f;
+  await page.reload();
+  f = await settled(page, (x) => x.laps.length === 3 && x.window);
+  const sameWin = zoomed.window && f.window && near(f.window[0], zoomed.window[0], 1e-6) && near(f.window[1], zoomed.window[1], 1e-6);
+  check('a reload restores the laps, the reference, the axis and the zoomed window',
+    JSON.stringify(f.chosen) === JSON.stringify(zoomed.chosen) && f.ref === zoomed.ref && f.axis === 'distance' && sameWin &&
+    f.charts.length === zoomed.charts.length, { zoomed: [zoomed.chosen, zoomed.ref, zoomed.window], after: [f.chosen, f.ref, f.axis, f.window] });
 
   // Back to time; the dark theme.
   await page.keyboard.press('0');
@@ -201,5 +216,10 @@ B.run(async (context) => {
   check('all logs of the day: the laps of both logs, named with their log', f.laps.length === 6 &&
     f.laps.filter((l) => l.n === 2).length === 3 && f.bar.filter((b) => b.text.includes('#2')).length === 3, f.bar);
   check('all logs of the day: the fastest three overlaid', f.chosen.length === 3, f.chosen);
+  const day = f;
+  await page.reload();
+  f = await settled(page, (x) => x.laps.length === 6);
+  check('a reload restores all logs of the day with the same laps overlaid', f.laps.length === 6 &&
+    JSON.stringify(f.chosen) === JSON.stringify(day.chosen) && f.ref === day.ref, { day: day.chosen, after: f.chosen });
   await shot(page, 'cmp_06_day');
 });

@@ -39,6 +39,8 @@ export function createCompareView(ctx) {
   let timer = null;
   let wanted = null; // lap keys to choose once the laps are in
   let wantedRef = null; // and the reference lap
+  let wantedAxis = null; // and the axis and window, from the page address
+  let restore = null; // the comparison the page address names, until it is opened
 
   // --- header ----------------------------------------------------------------------------------
   const picker = h('select.input.cmp-picker', { 'aria-label': 'Log or day to compare' });
@@ -209,6 +211,7 @@ export function createCompareView(ctx) {
   }
 
   function syncCharts() {
+    writeAddress();
     const fresh = charts.sync(chartDefs());
     const d = charts.get('delta');
     if (d) d.title.textContent = chartDefs().at(-1).title;
@@ -286,6 +289,7 @@ export function createCompareView(ctx) {
       if (withMap) jobs.push(source.positions(axis, MAP_POINTS, ref.held).then((pos) => {
         if (gen !== dataGen) return;
         map.setLaps(view.chosenLaps().map((l) => ({ key: l.key, color: l.color, dash: l.dash, ref: l.key === view.ref, ...(pos[l.held] || { x: [], lat: [], lon: [] }) })));
+        map.setWindow(view.window);
         map.setCursor(view.cursor);
       }));
       await Promise.all(jobs);
@@ -318,6 +322,9 @@ export function createCompareView(ctx) {
     const nums = n === null || n === undefined ? (model.days.get(ds) || []) : [n];
     const logs = nums.map((x) => ({ ds, n: x }));
     wanted = lapNumbers && logs.length === 1 ? lapNumbers.map((k) => `${ds}.${logs[0].n}.${k}`) : null;
+    wantedRef = null;
+    wantedAxis = null;
+    restore = null;
     view.setLogs(logs);
     view.flush();
   }
@@ -344,8 +351,13 @@ export function createCompareView(ctx) {
       renderAddPick();
       setStatus('');
       view.setLaps(laps, wanted, wantedRef);
+      if (wantedAxis) {
+        view.setAxis(wantedAxis.axis);
+        view.setWindow(wantedAxis.window);
+      }
       wanted = null;
       wantedRef = null;
+      wantedAxis = null;
     } catch (e) {
       if (gen === loadGen) setStatus(`Could not load the laps: ${e.message}`, 'bad');
     } finally {
@@ -385,6 +397,7 @@ export function createCompareView(ctx) {
       requestData({ only: ['delta'] });
     } else if (tags.has('window')) {
       charts.windowChanged();
+      map.setWindow(view.window);
       clearTimeout(timer);
       timer = setTimeout(() => requestData(), REQUERY_MS);
     }
@@ -392,16 +405,82 @@ export function createCompareView(ctx) {
       map.setCursor(view.cursor);
       if (view.cursorSource !== 'chart') charts.placeCursor();
     }
+    if (['all', 'logs', 'laps', 'chosen', 'ref', 'axis', 'window'].some((t) => tags.has(t))) writeAddress();
   });
-  model.subscribe((t) => { if (t.has('list')) renderPicker(); });
+  model.subscribe((t) => {
+    if (!t.has('list')) return;
+    renderPicker();
+    if (restore && model.days.has(restore.ds)) openRestored();
+  });
   // A new connection has a new, empty multi-logdata service: load the laps into it again.
   bridge.onStatus((st) => {
     if (st !== 'connected' || !view.logs.length) return;
     source.ready = false;
-    wanted = view.chosen.slice();
-    wantedRef = view.ref;
+    if (view.laps.length) {
+      wanted = view.chosen.slice();
+      wantedRef = view.ref;
+      wantedAxis = { axis: view.axis, window: view.window };
+    }
     loadLaps();
   });
+
+  // --- page address: the logs, laps, reference, axis, window and charts, so that a reload or a
+  // bookmark shows the same comparison. Lap keys are "log.lap" there (the day is named once).
+  function writeAddress() {
+    if (!view.logs.length || ctx.view !== 'view_lapdata_multi') return;
+    const { ds } = view.logs[0];
+    const short = (key) => key.slice(ds.length + 1);
+    const q = new URLSearchParams();
+    q.set('laps', view.logs.length > 1 ? ds : `${ds}.${view.logs[0].n}`);
+    if (view.chosen.length) q.set('sel', view.chosen.map(short).join(','));
+    if (view.ref) q.set('ref', short(view.ref));
+    if (view.axis !== 'time') q.set('x', view.axis);
+    if (view.window) q.set('win', `${view.window[0]}~${view.window[1]}`);
+    const ch = channels.map((c) => `${c.group}/${c.trace}`).join(',');
+    if (ch !== DEFAULT_CHANNELS.map((c) => `${c.group}/${c.trace}`).join(',')) q.set('ch', ch);
+    const url = `${location.pathname}?${q}${location.hash}`;
+    if (url !== `${location.pathname}${location.search}${location.hash}`) history.replaceState(null, '', url);
+  }
+
+  function readAddress(search) {
+    const q = new URLSearchParams(search);
+    const m = /^(.+?)(?:\.(\d+))?$/.exec(q.get('laps') || '');
+    if (!m || !/^\d{4}-\d{2}-\d{2}/.test(m[1])) return null;
+    const ds = m[1];
+    const long = (k) => (/^\d+\.\d+$/.test(k) ? `${ds}.${k}` : null);
+    const win = /^(-?[\d.e+-]+)~(-?[\d.e+-]+)$/.exec(q.get('win') || '');
+    const ch = (q.get('ch') || '').split(',').map((s) => {
+      const i = s.indexOf('/');
+      return i > 0 && i < s.length - 1 ? { group: s.slice(0, i), trace: s.slice(i + 1) } : null;
+    }).filter(Boolean);
+    return {
+      ds,
+      n: m[2] !== undefined ? Number(m[2]) : null,
+      sel: (q.get('sel') || '').split(',').map(long).filter(Boolean),
+      ref: long(q.get('ref') || ''),
+      axis: q.get('x') === 'distance' ? 'distance' : 'time',
+      window: win ? [Number(win[1]), Number(win[2])] : null,
+      channels: ch,
+    };
+  }
+
+  // Opens the comparison the address names; all logs of a day wait for the day's log list.
+  function openRestored() {
+    const r = restore;
+    restore = null;
+    if (r.channels.length) {
+      channels = r.channels.map((c, i) => ({ ...c, id: i + 1 }));
+      nextChannel = channels.length + 1;
+    }
+    const nums = r.n === null ? (model.days.get(r.ds) || []) : [r.n];
+    view.setLogs(nums.map((n) => ({ ds: r.ds, n })));
+    wanted = r.sel.length ? r.sel : null;
+    wantedRef = r.ref;
+    wantedAxis = { axis: r.axis, window: r.window };
+    view.flush();
+  }
+  restore = readAddress(location.search);
+  if (restore && (restore.n !== null || model.days.has(restore.ds))) unitsReady.then(openRestored);
   prefs.subscribe(() => {
     if (!view.laps.length) return;
     charts.remakeAll();
@@ -419,7 +498,7 @@ export function createCompareView(ctx) {
     open,
     crumb: () => (view.logs.length ? [h('span.crumb', view.logs[0].ds), h('span.crumb-sep', { 'aria-hidden': 'true' }, '›'),
       h('span.crumb.crumb-log', view.logs.length > 1 ? `all ${view.logs.length} logs · laps` : `${logName(view.logs[0].n)} · laps`)] : null),
-    show: () => requestAnimationFrame(() => { charts.resize(); map.resize(); }),
+    show: () => { writeAddress(); requestAnimationFrame(() => { charts.resize(); map.resize(); }); },
     key: (ev) => {
       if (!view.laps.length) return;
       if (ev.key === 'd' || ev.key === 'D') { ev.preventDefault(); view.setAxis(view.axis === 'time' ? 'distance' : 'time'); }

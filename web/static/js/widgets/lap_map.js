@@ -1,6 +1,7 @@
 // The chosen laps on the offline grid map of the track map, each in its lap's colour and dash
 // (the reference dark and dashed), with one marker per lap at the cursor. A click near the
-// reference lap sets the cursor to that point of the lap.
+// reference lap sets the cursor to that point of the lap. When the charts are zoomed, the map
+// shows that stretch: the laps are drawn faint outside it and the map fits it.
 import * as L from '/static/vendor/leaflet-src.esm.js';
 import { TrackMap } from './track_map.js';
 
@@ -16,6 +17,23 @@ export class LapMap extends TrackMap {
     this.empty.textContent = 'No GPS positions in the chosen laps';
     this.laps = []; // [{ key, color, dash, ref, x, pts }]
     this.markers = new Map(); // lap key -> circle marker
+    this.window = null; // [x0, x1] on the axis the laps' x are on, null: whole laps
+  }
+
+  // Marks the stretch [x0, x1] of every lap (null: whole laps) and fits the map to it.
+  setWindow(w) {
+    this.window = w ? [w[0], w[1]] : null;
+    if (!this.pts) return;
+    this.drawTrack();
+    this.fit();
+  }
+
+  // Indexes [i, j) of the lap's points inside the window, with one point either side.
+  windowRange(l) {
+    if (!this.window) return [0, l.x.length];
+    const i = Math.max(0, lastAtOrBefore(l.x, this.window[0]));
+    const j = Math.min(l.x.length, lastAtOrBefore(l.x, this.window[1]) + 2);
+    return [i, j];
   }
 
   // laps: [{ key, color, dash, ref, x (axis values), lat, lon }] (invalid positions are dropped).
@@ -63,7 +81,9 @@ export class LapMap extends TrackMap {
   }
 
   fit() {
-    if (this.pts && this.pts.length > 1) this.map.fitBounds(L.latLngBounds(this.pts), { padding: [24, 24] });
+    const shown = this.window ? this.laps.flatMap((l) => l.pts.slice(...this.windowRange(l))) : this.pts;
+    const pts = shown && shown.length > 1 ? shown : this.pts;
+    if (pts && pts.length > 1) this.map.fitBounds(L.latLngBounds(pts), { padding: [24, 24] });
   }
 
   drawTrack() {
@@ -71,11 +91,22 @@ export class LapMap extends TrackMap {
     this.trackLayer.clearLayers();
     // The reference under the others, so every lap stays visible where they overlap.
     for (const l of [...this.laps].sort((a, b) => Number(b.ref) - Number(a.ref))) {
-      L.polyline(l.pts, {
+      const style = {
         color: l.ref ? refColor() : l.color, weight: l.ref ? 3 : 2.5, opacity: 0.95, interactive: false,
         dashArray: l.ref ? '6 4' : (l.dash.length ? l.dash.join(' ') : null),
-      }).addTo(this.trackLayer);
+      };
+      if (!this.window) {
+        L.polyline(l.pts, style).addTo(this.trackLayer);
+        continue;
+      }
+      L.polyline(l.pts, { ...style, opacity: 0.25 }).addTo(this.trackLayer);
+      L.polyline(l.pts.slice(...this.windowRange(l)), { ...style, weight: style.weight + 1.5 }).addTo(this.trackLayer);
     }
+  }
+
+  // Points of each lap drawn at full strength (the browser test reads it).
+  shownPoints() {
+    return this.laps.map((l) => { const [i, j] = this.windowRange(l); return j - i; });
   }
 
   clearMarkers() {
