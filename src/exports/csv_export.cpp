@@ -123,8 +123,9 @@ std::vector<double> CSV_Time_Base(const Type_Data& Data, const CsvOptions& opt, 
   return rows;
 }
 
-std::optional<std::string> CSV_Create_FromData(const Type_Data& Data, const CsvOptions& opt, std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<std::string> {
+std::optional<std::size_t> CSV_Write_FromData(const Type_Data& Data, const CsvOptions& opt,
+                                              const std::function<void(std::string_view)>& write, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<std::size_t> {
     if (error) *error = std::move(why);
     return std::nullopt;
   };
@@ -157,6 +158,8 @@ std::optional<std::string> CSV_Create_FromData(const Type_Data& Data, const CsvO
     columns.push_back(std::move(v));
   }
 
+  // The text goes out in pieces of about kChunk bytes, so it never sits in memory whole.
+  constexpr std::size_t kChunk = 1 << 20;
   fmt::memory_buffer out;
   fmt::format_to(std::back_inserter(out), "{}", kTime);
   for (const auto& ref : opt.traces) fmt::format_to(std::back_inserter(out), ",{}", CSV_Quote(CSV_Column_Title(ref)));
@@ -168,8 +171,19 @@ std::optional<std::string> CSV_Create_FromData(const Type_Data& Data, const CsvO
       append_number(out, c[i]);
     }
     out.push_back('\n');
+    if (out.size() >= kChunk) {
+      write(std::string_view(out.data(), out.size()));
+      out.clear();
+    }
   }
-  return fmt::to_string(out);
+  if (out.size()) write(std::string_view(out.data(), out.size()));
+  return rows.size();
+}
+
+std::optional<std::string> CSV_Create_FromData(const Type_Data& Data, const CsvOptions& opt, std::string* error) {
+  std::string text;
+  if (!CSV_Write_FromData(Data, opt, [&](std::string_view piece) { text.append(piece); }, error)) return std::nullopt;
+  return text;
 }
 
 }  // namespace mv::exports

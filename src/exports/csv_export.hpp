@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,9 +49,13 @@ std::string CSV_Column_Title(const CsvTraceRef& ref);
 // base cannot be made (missing group or "Time", empty window, too many rows).
 std::vector<double> CSV_Time_Base(const data::Type_Data& Data, const CsvOptions& opt, std::string* error);
 
-// The whole CSV text (header line, then one line per time, "\n" after every line); nothing with
-// the reason in *error for a missing or non-numeric trace or a time base that cannot be made.
-// The data set is only read.
+// Writes the CSV text (header line, then one line per time, "\n" after every line) through
+// write, in pieces of about a megabyte; returns the number of rows. Nothing, with the reason in
+// *error and nothing written, for a missing or non-numeric trace or a time base that cannot be
+// made. The data set is only read.
+std::optional<std::size_t> CSV_Write_FromData(const data::Type_Data& Data, const CsvOptions& opt,
+                                              const std::function<void(std::string_view)>& write, std::string* error);
+// The whole CSV text in memory (small exports and tests).
 std::optional<std::string> CSV_Create_FromData(const data::Type_Data& Data, const CsvOptions& opt,
                                                std::string* error);
 

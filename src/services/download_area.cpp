@@ -42,11 +42,16 @@ std::string download_file_stem(std::string_view text, std::string_view fallback)
   return out.empty() ? std::string(fallback) : out;
 }
 
-std::string write_download(const std::string& name, std::string_view data) {
+DownloadTarget new_download_target(const std::string& name) {
   const fs::path downloads = fs::absolute(PATH().DIR_WEBSERVER_DOWNLOAD);
   const std::string sub = new_numbered_folder(downloads, "d");
-  write_file_atomic(downloads / sub / name, data);
-  return sub + "/" + name;
+  return {downloads / sub / name, sub + "/" + name};
+}
+
+std::string write_download(const std::string& name, std::string_view data) {
+  DownloadTarget target = new_download_target(name);
+  write_file_atomic(target.path, data);
+  return target.relative;
 }
 
 }  // namespace mv::svc

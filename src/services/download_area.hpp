@@ -16,6 +16,14 @@ std::string new_numbered_folder(const std::filesystem::path& base, const char* p
 // every other run of characters one "_", no leading dot; `fallback` when nothing is left.
 std::string download_file_stem(std::string_view text, std::string_view fallback);
 
+// NAME in a new folder of the download area: the path to write and the "FOLDER/NAME" the
+// browser fetches.
+struct DownloadTarget {
+  std::filesystem::path path;
+  std::string relative;
+};
+DownloadTarget new_download_target(const std::string& name);
+
 // Writes data as NAME into a new folder of the download area; returns "FOLDER/NAME". Throws
 // when the file cannot be written.
 std::string write_download(const std::string& name, std::string_view data);

@@ -1,7 +1,8 @@
 #include "services/logdata_export.hpp"
 
-#include <algorithm>
+#include <optional>
 
+#include "core/file_io.hpp"
 #include "exports/csv_export.hpp"
 #include "services/download_area.hpp"
 #include "services/service_params.hpp"
@@ -23,13 +24,21 @@ Value export_csv(const data::Type_Data& Data, const std::string& data_name, cons
   opt.t_start = opt_number(params, "t_start");
   opt.t_end = opt_number(params, "t_end");
 
-  std::string error;
-  const auto text = exports::CSV_Create_FromData(Data, opt, &error);
-  *ok = text.has_value();
-  if (!text) return Value(Dict{{"error_msg", error}});
-  const std::int64_t rows = std::max<std::int64_t>(0, std::count(text->begin(), text->end(), '\n') - 1);
+  // The text goes straight into the file; its folder is made with the first piece, so a
+  // refused export leaves nothing behind.
   const std::string name = download_file_stem(data_name, "logdata") + ".csv";
-  return Value(Dict{{"file_path", write_download(name, *text)}, {"rows", rows}});
+  std::optional<DownloadTarget> target;
+  std::optional<AtomicFileWriter> file;
+  auto write = [&](std::string_view piece) {
+    if (!file) file.emplace((target = new_download_target(name))->path);
+    file->append(piece);
+  };
+  std::string error;
+  const auto rows = exports::CSV_Write_FromData(Data, opt, write, &error);
+  *ok = rows.has_value();
+  if (!rows) return Value(Dict{{"error_msg", error}});
+  file->commit();
+  return Value(Dict{{"file_path", target->relative}, {"rows", static_cast<std::int64_t>(*rows)}});
 }
 
 }  // namespace mv::svc

@@ -36,13 +36,21 @@ std::string export_csv(const LogCommandArgs& a, logfiles::LogFile& log) {
   auto ld = log.getLogData(true);
   if (!ld) ld = log.getLogData(false);
   if (!ld) throw std::runtime_error(fmt::format("log {} of {} has no converted data set", a.lognums.front(), a.date));
-  std::string error;
-  const auto text = exports::CSV_Create_FromData(*ld->getData(), opt, &error);
-  if (!text) throw std::runtime_error(error);
   const std::string out = a.options.contains("out")
                               ? a.options.at("out")
                               : std::filesystem::path(log.getFilepathOut()).replace_extension(".csv").string();
-  write_file_atomic(out, *text);
+  // Written in pieces; the file appears only when the whole text is in it.
+  std::optional<AtomicFileWriter> file;
+  std::string error;
+  const auto rows = exports::CSV_Write_FromData(
+      *ld->getData(), opt,
+      [&](std::string_view piece) {
+        if (!file) file.emplace(out);
+        file->append(piece);
+      },
+      &error);
+  if (!rows) throw std::runtime_error(error);
+  file->commit();
   return out;
 }
 

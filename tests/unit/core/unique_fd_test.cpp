@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <utility>
 
+#include "core/file_io.hpp"
 #include "core/unique_fd.hpp"
 #include "test_util.hpp"
 
@@ -55,4 +58,37 @@ TEST(FileMapping, ViewsWholeFileAndIsEmptyWhenNothingToMap) {
   const FileMapping missing((dir.path / "none").c_str());
   EXPECT_FALSE(missing.opened());
   EXPECT_TRUE(missing.view().empty());
+}
+
+// A file written in pieces replaces the old one only on commit; an abandoned or failed write
+// leaves the old file as it was and no temporary file behind.
+TEST(AtomicFileWriter, ReplacesOnlyOnCommitAndLeavesNothingBehindOtherwise) {
+  test::TempDir dir;
+  const auto path = dir.path / "out.csv";
+  auto read = [&] {
+    std::string s;
+    EXPECT_TRUE(read_text_file(path, s));
+    return s;
+  };
+  auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.path), {}); };
+  write_file_atomic(path, "old\n");
+  {
+    AtomicFileWriter w(path);
+    w.append("new ");
+    EXPECT_EQ(read(), "old\n");  // nothing visible while writing
+  }
+  EXPECT_EQ(read(), "old\n");
+  EXPECT_EQ(entries(), 1);
+
+  {
+    AtomicFileWriter w(path);
+    w.append("new ");
+    w.append("text\n");
+    w.commit();
+  }
+  EXPECT_EQ(read(), "new text\n");
+  EXPECT_EQ(entries(), 1);
+
+  EXPECT_THROW(AtomicFileWriter(dir.path / "missing" / "x.csv"), std::runtime_error);
+  EXPECT_EQ(entries(), 1);
 }
