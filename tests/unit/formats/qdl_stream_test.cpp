@@ -113,6 +113,18 @@ TEST(QdlStream, SoundRecordsComeOutTheSameForEverySplit) {
   const Bytes buf = fixture();
   ASSERT_EQ(whole_records(buf).size(), 11u);
   expect_same_records_for_every_split(buf);
+
+  // Between feeds the reader holds at most the part of the one record that spans chunks.
+  QdlRecordReader reader;
+  std::size_t longest = 0, records = 0;
+  for (const auto& r : whole_records(buf)) longest = std::max(longest, r.size());
+  for (std::size_t at = 0; at < buf.size(); ++at) {
+    reader.feed(ByteSpan(buf).subspan(at, 1), [&](const QdlExtract&) { ++records; });
+    ASSERT_LT(reader.held(), longest) << at;
+  }
+  EXPECT_EQ(reader.held(), 0u);  // the buffer ends with a complete record
+  EXPECT_EQ(records, 11u);
+
   for (std::size_t chunk : {std::size_t{1}, std::size_t{5}, buf.size()})
     expect_same_data(stream_load(buf, chunk), qdl_build_data(buf));
 }
