@@ -14,13 +14,23 @@ std::optional<std::size_t> scan_marker(ByteSpan data, std::size_t cursor) {
   return static_cast<std::size_t>(static_cast<const std::uint8_t*>(p) - data.data()) + 1;
 }
 
-// Resynchronises from the start of the rejected record; without an end marker reading
-// continues at the last byte, which ends it on the next call.
-QdlExtract resync(ByteSpan data, std::size_t cursor, bool log) {
-  const auto pos = log ? find_next_line_start(data, cursor) : scan_marker(data, cursor);
+// Resynchronises from the start of the rejected record. Without an end marker a whole buffer
+// continues at its last byte, which ends reading on the next call; a stream drops what it has
+// and waits for the marker.
+QdlExtract resync(ByteSpan data, std::size_t cursor, detail::Resync how) {
+  if (how.log) LogD(fmt::format("search for new line start - cursor={}", how.origin + cursor));
+  const auto pos = scan_marker(data, cursor);
   QdlExtract r;
   r.status = ExtractStatus::Skipped;
-  r.next = pos ? *pos : data.size() - 1;
+  if (pos) {
+    if (how.log) detail::log_found_line_end(how.origin + *pos);
+    r.next = *pos;
+  } else if (how.at_end) {
+    r.next = data.size() - 1;
+  } else {
+    r.status = ExtractStatus::SeekMarker;
+    r.next = data.size();
+  }
   return r;
 }
 }  // namespace
@@ -28,7 +38,7 @@ QdlExtract resync(ByteSpan data, std::size_t cursor, bool log) {
 std::optional<std::size_t> find_next_line_start(ByteSpan data, std::size_t cursor) {
   LogD(fmt::format("search for new line start - cursor={}", cursor));
   const auto pos = scan_marker(data, cursor);
-  if (pos) LogD(fmt::format("found line end - cursor={}", *pos));
+  if (pos) detail::log_found_line_end(*pos);
   return pos;
 }
 
@@ -53,23 +63,25 @@ std::string qdl_render_record(ByteSpan record) {
 
 namespace detail {
 
-QdlExtract reject_unknown_type(ByteSpan data, std::size_t cursor, bool log) {
-  if (log) LogW(fmt::format("Len of Tag {} not found", data[cursor + MASK_INDEX_V6_MSG_ID]));
-  return resync(data, cursor, log);
+QdlExtract reject_unknown_type(ByteSpan data, std::size_t cursor, Resync how) {
+  if (how.log) LogW(fmt::format("Len of Tag {} not found", data[cursor + MASK_INDEX_V6_MSG_ID]));
+  return resync(data, cursor, how);
 }
 
-QdlExtract reject_damaged(ByteSpan data, std::size_t cursor, std::size_t len, bool log) {
-  if (log) LogW(fmt::format("extract_next_line - Error with line '{}'", qdl_render_record(data.subspan(cursor, len))));
-  return resync(data, cursor, log);
+QdlExtract reject_damaged(ByteSpan data, std::size_t cursor, std::size_t len, Resync how) {
+  if (how.log) LogW(fmt::format("extract_next_line - Error with line '{}'", qdl_render_record(data.subspan(cursor, len))));
+  return resync(data, cursor, how);
 }
 
-QdlExtract reject_overrun(ByteSpan data, std::size_t cursor, bool log) {
+QdlExtract reject_overrun(ByteSpan data, std::size_t cursor, Resync how) {
   if (!scan_marker(data, cursor)) return {};
-  if (log) LogW(fmt::format("extract_next_line - Error with line '{}'", qdl_render_record(data.subspan(cursor))));
-  return resync(data, cursor, log);
+  if (how.log) LogW(fmt::format("extract_next_line - Error with line '{}'", qdl_render_record(data.subspan(cursor))));
+  return resync(data, cursor, how);
 }
 
 void log_too_short() { LogD("Data too short for Decoding"); }
+
+void log_found_line_end(std::size_t pos) { LogD(fmt::format("found line end - cursor={}", pos)); }
 
 }  // namespace detail
 }  // namespace mv::formats

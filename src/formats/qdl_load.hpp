@@ -1,14 +1,15 @@
-// Direct loading of a QDL v6 data log into a data set: records are decoded, post-processed
-// and appended to their group's columns in one pass (a silent counting pass first sizes the
-// columns exactly, so the load needs no regrowth). String log, bytes log, CAN frames and tags
-// without a group are dropped, as are samples whose value count does not fit their group.
+// Direct loading of a QDL v6 data log into a data set (QdlDataBuilder): from a whole buffer in
+// one pass after a silent counting pass that sizes the columns exactly, so the load needs no
+// regrowth; or from chunks as they arrive (QdlStreamLoader), with the same result.
 #pragma once
 
 #include <filesystem>
 #include <stdexcept>
 
 #include "data/type_data.hpp"
+#include "formats/qdl_data_builder.hpp"
 #include "formats/qdl_scan.hpp"
+#include "formats/qdl_stream.hpp"
 
 namespace mv::formats {
 
@@ -24,6 +25,20 @@ mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback
 // handed to on_dropped during its first pass, so that a converter needs no extra pass for them.
 using QdlRecordFn = std::function<void(const QdlExtract&)>;
 mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback_progress, const QdlRecordFn& on_dropped);
+
+// The data set of a log whose bytes arrive in chunks of any size; equal to qdl_build_data of
+// the bytes joined. Holds the columns built so far and at most one incomplete record.
+class QdlStreamLoader {
+ public:
+  void feed(ByteSpan chunk);
+  // The data has ended; returns the data set and starts over.
+  mv::data::Type_Data finish();
+  std::uint64_t position() const { return reader_.position(); }
+
+ private:
+  QdlRecordReader reader_;
+  QdlDataBuilder builder_;
+};
 
 // Reads the whole file (progress 0..0.5) and builds its data set (0.5..1). A file that cannot
 // be opened or read throws QdlFileError.
