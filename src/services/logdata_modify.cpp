@@ -38,7 +38,7 @@ struct Call {
 
   Type_Group& g() const { return *Data.find(group); }
   // The name under `key`, which must be a trace of the group.
-  std::string trace(const char* key = "trace", bool numeric = true) const {
+  std::string trace(const char* key = KEY_TRACE, bool numeric = true) const {
     std::string name = req_text(p, key);
     const data::Type_Trace* t = g().find(name);
     if (!t) throw NotFound{group + "::" + name};

@@ -98,7 +98,7 @@ void ThreadModule_LogdataMulti::onTopicCMDIn(const std::string& cmd, const Value
 
 std::optional<store::LogFileData> ThreadModule_LogdataMulti::load_log(const Request& rq, std::string* datestring,
                                                                       std::int64_t* lognum, Dict* params) {
-  *datestring = req_text(rq.data, "datestring");
+  *datestring = req_text(rq.data, KEY_DATESTRING);
   const auto num = opt_count(rq.data, KEY_LOGNUM);
   if (!num) throw BadParam(KEY_LOGNUM);
   *lognum = *num;
