@@ -14,6 +14,7 @@
 #include "core/process.hpp"
 #include "core/shared_task_block.hpp"
 #include "core/syslog.hpp"
+#include "core/topic_vocabulary.hpp"
 
 namespace mv {
 
@@ -78,8 +79,8 @@ void TaskWorkerBase::doStart() {
       run();
     } catch (const std::exception& e) {
       log(std::string("task failed: ") + e.what());
-      setResult(Dict{{"error_msg", e.what()}});
-      setState("error");
+      setResult(Dict{{KEY_ERROR_MSG, e.what()}});
+      setState(STATE_ERROR);
     }
   });
 }
@@ -93,7 +94,7 @@ void TaskWorkerBase::start_process() {
   pid_t pid = spawn_process(argv);
   if (pid < 0) {
     log(fmt::format("cannot start worker process {}: {}", argv[0], std::strerror(errno)));
-    shared_->write("error", 0.0, Dict{{"error_msg", "cannot start worker process"}});
+    shared_->write(STATE_ERROR, 0.0, Dict{{KEY_ERROR_MSG, "cannot start worker process"}});
     return;
   }
   child_ = pid;
@@ -111,12 +112,12 @@ void TaskWorkerBase::reap_child(bool wait) const {
   Value res;
   shared_->read(st, pr, res);
   bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!clean && st != "error") {
+  if (!clean && st != STATE_ERROR) {
     std::string why = WIFSIGNALED(status) ? fmt::format("worker process killed by signal {}", WTERMSIG(status))
                                           : fmt::format("worker process exited with status {}", WEXITSTATUS(status));
     log(why);
-    if (res.is_dict()) res.as_dict().set("error_msg", why);
-    shared_->write("error", pr, res);
+    if (res.is_dict()) res.as_dict().set(KEY_ERROR_MSG, why);
+    shared_->write(STATE_ERROR, pr, res);
   }
 }
 
@@ -214,8 +215,8 @@ int run_task_worker_child(const std::string& shm_name, const std::string& job, c
     (*fn)(ctx, params);
   } catch (const std::exception& e) {
     ctx.log(std::string("task failed: ") + e.what());
-    ctx.result_.as_dict().set("error_msg", e.what());
-    ctx.state_ = "error";
+    ctx.result_.as_dict().set(KEY_ERROR_MSG, e.what());
+    ctx.state_ = STATE_ERROR;
     ctx.flush();
   }
   return 0;

@@ -9,6 +9,7 @@
 #include "core/options.hpp"
 #include "core/syslog.hpp"
 #include "core/topic_helpers.hpp"
+#include "core/topic_vocabulary.hpp"
 
 namespace mv {
 
@@ -50,10 +51,10 @@ std::optional<Value> ThreadModule_Base::send_cmd_await_result(const std::string&
     Value r = std::move(slot->answers.front());
     slot->answers.pop_front();
     deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    const std::string kind = r.get_string("result");
-    const Value* c = r.get("content");
-    if (kind == "delay") continue;
-    if (kind == "partial") {
+    const std::string kind = r.get_string(KEY_RESULT);
+    const Value* c = r.get(KEY_CONTENT);
+    if (kind == RESULT_DELAY) continue;
+    if (kind == RESULT_PARTIAL) {
       partials.push_back(c ? *c : Value());
       continue;
     }
@@ -62,7 +63,7 @@ std::optional<Value> ThreadModule_Base::send_cmd_await_result(const std::string&
       partials.push_back(std::move(content));
       content = Value(std::move(partials));
     }
-    out = Value(Dict{{"result", kind}, {"content", std::move(content)}});
+    out = Value(Dict{{KEY_RESULT, kind}, {KEY_CONTENT, std::move(content)}});
   }
   lk.unlock();
   unregister_result_callback(id);
@@ -71,9 +72,9 @@ std::optional<Value> ThreadModule_Base::send_cmd_await_result(const std::string&
 }
 
 void ThreadModule_Base::onTopicCMDIn(const std::string& cmd, const Value&, const Value& rqst_id, const Value& client_id) {
-  if (cmd == "ping") {
+  if (cmd == CMD_PING) {
     logv(fmt::format("CMD_PING(rqst_id={}, client_id={})", repr(rqst_id), repr(client_id)));
-    publish_result(cmd, "ok", std::nullopt, rqst_id, client_id);
+    publish_result(cmd, RESULT_OK, std::nullopt, rqst_id, client_id);
   }
 }
 
@@ -87,7 +88,7 @@ void ThreadModule_Base::dispatch(const Value& data) {
     onDataIn_byTopic(topic, value, client_id);
     if (!r->own) continue;
     onTopicDataIn(value, client_id);
-    if (r->cmd) onTopicCMDIn(r->cmd->get_string("cmd"), *r->cmd, r->rqst_id, client_id);
+    if (r->cmd) onTopicCMDIn(r->cmd->get_string(KEY_CMD), *r->cmd, r->rqst_id, client_id);
   }
 }
 
@@ -101,7 +102,7 @@ void ThreadModule_Base::run() {
   if (!subscribe()) return;
   try {
     begin();
-    setState("running");
+    setState(STATE_RUNNING);
     while (!should_stop()) {
       for (auto e = inbox_->read2(); e.second; e = inbox_->read2()) {
         try {
@@ -116,10 +117,10 @@ void ThreadModule_Base::run() {
       if (_loop_delay >= 0) inbox_->wait_for(_loop_delay);
     }
     end();
-    setState("finished");
+    setState(STATE_FINISHED);
   } catch (const std::exception& ex) {
     LogE(fmt::format("[{}] {}", thread_name(), ex.what()));
-    setState("error");
+    setState(STATE_ERROR);
   }
   unsubscribe();
   log("finished");

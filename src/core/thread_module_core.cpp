@@ -8,6 +8,7 @@
 #include "core/clock.hpp"
 #include "core/options.hpp"
 #include "core/syslog.hpp"
+#include "core/topic_vocabulary.hpp"
 
 namespace mv {
 
@@ -90,7 +91,7 @@ bool ThreadModuleCore::subscribe() {
   inbox_ = databroad_.subscribe(thread_name_, rx_filter(), ignore_reflection);
   if (!inbox_) {
     log("Error: Failed to subscribe to databroad");
-    setState("failed");
+    setState(STATE_FAILED);
     return false;
   }
   subscribed_ = true;
@@ -141,36 +142,36 @@ std::size_t ThreadModuleCore::pending_count() const {
 void ThreadModuleCore::publish(Value data, const Value& client_id, const std::string& target_topic) {
   Dict d;
   d.set(target_topic.empty() ? TOPIC : target_topic, std::move(data));
-  if (!client_id.is_null()) d.set("client_id", client_id);
+  if (!client_id.is_null()) d.set(KEY_CLIENT_ID, client_id);
   databroad_.publish_move(thread_name_, Value(std::move(d)));
 }
 
 void ThreadModuleCore::publish_raw(Value data, const Value& client_id) {
-  if (!client_id.is_null() && data.is_dict()) data.as_dict().set("client_id", client_id);
+  if (!client_id.is_null() && data.is_dict()) data.as_dict().set(KEY_CLIENT_ID, client_id);
   databroad_.publish_move(thread_name_, std::move(data));
 }
 
 void ThreadModuleCore::publish_state(Value data, const std::string& target_topic) {
   Dict update;
   update.set(target_topic.empty() ? TOPIC : target_topic, std::move(data));
-  databroad_.publish_move(thread_name_, Value(Dict{{"state", Dict{{"state_update", std::move(update)}}}}));
+  databroad_.publish_move(thread_name_, Value(Dict{{TOPIC_STATE, Dict{{SUBTOPIC_STATE_UPDATE, std::move(update)}}}}));
 }
 
 void ThreadModuleCore::publish_result(const std::string& cmd, const std::string& result, std::optional<Value> content,
                                       const Value& rqst_id, const Value& client_id, const std::string& target_topic) {
-  Dict r{{"result", result}, {"cmd", cmd}};
-  if (!rqst_id.is_null()) r.set("rqst_id", rqst_id);
-  if (content) r.set("content", std::move(*content));
-  publish(Dict{{"result", std::move(r)}}, client_id, target_topic);
+  Dict r{{KEY_RESULT, result}, {KEY_CMD, cmd}};
+  if (!rqst_id.is_null()) r.set(KEY_RQST_ID, rqst_id);
+  if (content) r.set(KEY_CONTENT, std::move(*content));
+  publish(Dict{{SUBTOPIC_RESULT, std::move(r)}}, client_id, target_topic);
 }
 
 void ThreadModuleCore::send_cmd(const std::string& topic, const std::string& cmd, const Value& params,
                                 const Value& rqst_id) {
-  Dict c{{"cmd", cmd}};
+  Dict c{{KEY_CMD, cmd}};
   if (params.is_dict())
     for (const auto& [k, v] : params.as_dict()) c.set(k, v);
-  if (!rqst_id.is_null()) c.set("rqst_id", rqst_id);
-  databroad_.publish_move(thread_name_, Value(Dict{{topic, Dict{{"cmd", std::move(c)}}}}));
+  if (!rqst_id.is_null()) c.set(KEY_RQST_ID, rqst_id);
+  databroad_.publish_move(thread_name_, Value(Dict{{topic, Dict{{SUBTOPIC_CMD, std::move(c)}}}}));
 }
 
 std::int64_t ThreadModuleCore::register_result_callback(const std::string& topic, ResultCallback cb, int timeout_ms) {
@@ -205,19 +206,19 @@ void ThreadModuleCore::send_cmd_callback_result(const std::string& topic, const 
 void ThreadModuleCore::toast(const std::string& text, const std::string& title, const Value& client_id,
                              const std::string& target_topic) {
   logd(fmt::format("toast: txt={} | title={} | client_id={}", text, title, repr(client_id)));
-  databroad_.publish_move(thread_name_, Value(Dict{{"msgs", Dict{{"topic", target_topic.empty() ? TOPIC : target_topic},
-                                                                   {"type", "toast"},
-                                                                   {"text", text},
-                                                                   {"title", title}}},
-                                                   {"client_id", client_id}}));
+  databroad_.publish_move(thread_name_, Value(Dict{{TOPIC_MSGS, Dict{{KEY_TOPIC, target_topic.empty() ? TOPIC : target_topic},
+                                                                   {KEY_TYPE, MSG_TYPE_TOAST},
+                                                                   {KEY_TEXT, text},
+                                                                   {KEY_TITLE, title}}},
+                                                   {KEY_CLIENT_ID, client_id}}));
 }
 
 // ---- results and time-outs ----
 
 void ThreadModuleCore::deliver_result(const Value& topic_value) {
-  const Value* res = topic_value.get("result");
+  const Value* res = topic_value.get(SUBTOPIC_RESULT);
   if (!res || !res->is_dict()) return;
-  const Value* id = res->get("rqst_id");
+  const Value* id = res->get(KEY_RQST_ID);
   if (!id || !id->is_int()) return;
   ResultCallback cb;
   {
@@ -225,8 +226,8 @@ void ThreadModuleCore::deliver_result(const Value& topic_value) {
     auto it = pending_.find(id->as_int());
     if (it == pending_.end()) return;
     cb = it->second.cb;
-    std::string r = res->get_string("result");
-    if (r == "delay" || r == "partial") {
+    std::string r = res->get_string(KEY_RESULT);
+    if (r == RESULT_DELAY || r == RESULT_PARTIAL) {
       it->second.start_ms = mono_ms();
     } else {
       pending_.erase(it);
@@ -248,16 +249,16 @@ std::optional<ThreadModuleCore::TopicRoute> ThreadModuleCore::route_entry(const 
   r.own = topic == TOPIC;
   if (!r.own && std::find(TOPICS_RX.begin(), TOPICS_RX.end(), topic) == TOPICS_RX.end()) return std::nullopt;
   if (r.own) {
-    if (const Value* c = value.get("cmd"); c && c->is_dict()) {
+    if (const Value* c = value.get(SUBTOPIC_CMD); c && c->is_dict()) {
       r.cmd = c;
-      if (const Value* id = c->get("rqst_id")) r.rqst_id = *id;
+      if (const Value* id = c->get(KEY_RQST_ID)) r.rqst_id = *id;
     }
   }
   return r;
 }
 
 Value ThreadModuleCore::client_id_of(const Value& data) {
-  const Value* c = data.get("client_id");
+  const Value* c = data.get(KEY_CLIENT_ID);
   return c ? *c : Value();
 }
 
@@ -278,7 +279,7 @@ void ThreadModuleCore::expire_pending() {
   }
   for (auto& [id, cb] : expired) {
     log(fmt::format("Timeout for Callback rqst_id={}", id));
-    if (cb) cb(Value(Dict{{"result", "timeout"}}));
+    if (cb) cb(Value(Dict{{KEY_RESULT, RESULT_TIMEOUT}}));
   }
   if (!expired.empty()) rebuild_rx_filter();
 }

@@ -628,6 +628,45 @@ inline constexpr std::array<std::string_view, 147> VOCAB_COMMANDS = {
     CMD_VALIDATE_RESULT_OK, CMD_VALIDATE_RESULT_PARTIAL, CMD_VALIDATE_RESULT_WITH_CONTENT,
     CMD_WRITE, CMD_WRITE_CONTENT};
 
+// ---- Commands and keys of this program's own services ----
+// Beyond the shared lists above, so not part of the VOCAB_* arrays.
+inline constexpr const char* CMD_EXPORT_CSV = "export_csv";
+inline constexpr const char* CMD_LOAD_DATA_LAPS = "load_data_laps";
+inline constexpr const char* CMD_LOAD_DEMO_DAY = "load_demo_day";
+inline constexpr const char* CMD_LOG_LAPS = "log_laps";
+inline constexpr const char* CMD_RQST_LAP_DELTA = "rqst_lap_delta";
+inline constexpr const char* CMD_RQST_XY_PLOT = "rqst_xy_plot";
+inline constexpr const char* CMD_TRACK_SAVE = "track_save";
+inline constexpr const char* CMD_TRACKS_LIST = "tracks_list";
+inline constexpr const char* KEY_COUNTS = "counts";
+inline constexpr const char* KEY_DELETED = "deleted";
+inline constexpr const char* KEY_D_END = "d_end";
+inline constexpr const char* KEY_D_START = "d_start";
+inline constexpr const char* KEY_DT = "dt";
+inline constexpr const char* KEY_FIRST_GROUPS = "first_groups";
+inline constexpr const char* KEY_GRID_X = "grid_x";
+inline constexpr const char* KEY_GRID_Y = "grid_y";
+inline constexpr const char* KEY_GROUP_POS = "group_pos";
+inline constexpr const char* KEY_LAP = "lap";
+inline constexpr const char* KEY_LAPS = "laps";
+inline constexpr const char* KEY_LAP_TIME = "lap_time";
+inline constexpr const char* KEY_PATH_LENGTH = "length";
+inline constexpr const char* KEY_QUEUED = "queued";
+inline constexpr const char* KEY_RANGE = "range";
+inline constexpr const char* KEY_REFERENCE = "reference";
+inline constexpr const char* KEY_REF_TIME = "ref_time";
+inline constexpr const char* KEY_ROWS = "rows";
+inline constexpr const char* KEY_STEP = "step";
+inline constexpr const char* KEY_TIME_GROUP = "time_group";
+inline constexpr const char* KEY_TRACE_LAT = "trace_lat";
+inline constexpr const char* KEY_TRACE_LON = "trace_lon";
+inline constexpr const char* KEY_TRACK = "track";
+inline constexpr const char* KEY_X_AXIS = "x_axis";
+inline constexpr const char* KEY_X_MAX = "x_max";
+inline constexpr const char* KEY_X_MIN = "x_min";
+inline constexpr const char* KEY_Y_MAX = "y_max";
+inline constexpr const char* KEY_Y_MIN = "y_min";
+
 // ---- States ----
 inline constexpr const char* STATE_COMPILING = "compiling";
 inline constexpr const char* STATE_CONNECTED = "connected";
@@ -756,8 +795,6 @@ inline constexpr std::array<std::string_view, 13> VOCAB_DATA_FUNCS = {
 inline constexpr const char* TB_MODE_POWER_ON = "power_on";
 inline constexpr const char* TB_MODE_POWER_OFF = "power_off";
 inline constexpr const char* TB_MODE_POWER_RANDOM = "power_random";
-inline constexpr std::array<std::string_view, 3> VOCAB_TB_MODES = {
-    TB_MODE_POWER_ON, TB_MODE_POWER_OFF, TB_MODE_POWER_RANDOM};
 
 inline constexpr const char* TESTBENCH_ESC = "esc";
 inline constexpr const char* TESTBENCH_LOADCELL = "loadcell";

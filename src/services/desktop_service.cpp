@@ -6,6 +6,7 @@
 
 #include "core/options.hpp"
 #include "core/paths.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "services/desktop_opener.hpp"
 
 namespace mv {
@@ -17,8 +18,8 @@ ThreadModule_Desktop::ThreadModule_Desktop(DataBroadcaster& db, StopEvent& stop)
 ThreadModule_Desktop::ThreadModule_Desktop(DataBroadcaster& db, StopEvent& stop, const Options& o)
     : ThreadModule_Base("desktop", db, stop, o),
       address_(web_address(static_cast<int>(o.integer("web_port")), o.flag("web_ssl"))) {
-  TOPIC = "desktop";
-  TOPICS_RX = {"desktop"};
+  TOPIC = TOPIC_DESKTOP;
+  TOPICS_RX = {TOPIC_DESKTOP};
 }
 
 std::string ThreadModule_Desktop::open_file_address(const std::string& file_path) const {
@@ -26,21 +27,21 @@ std::string ThreadModule_Desktop::open_file_address(const std::string& file_path
 }
 
 void ThreadModule_Desktop::onTopicCMDIn(const std::string& cmd, const Value& data, const Value&, const Value&) {
-  if (cmd == "open_web") {
+  if (cmd == CMD_OPEN_WEB) {
     log("CMD_OPEN_WEB");
     open_with_system(address_);
-  } else if (cmd == "open_filepath") {
+  } else if (cmd == CMD_OPEN_FILEPATH) {
     cmd_open_filepath(data);
-  } else if (cmd == "open_file_explorer") {
+  } else if (cmd == CMD_OPEN_FILE_EXPLORER) {
     cmd_open_file_explorer(data);
-  } else if (cmd == "dev1" || cmd == "dev2" || cmd == "dev3") {
+  } else if (cmd == CMD_DEV1 || cmd == CMD_DEV2 || cmd == CMD_DEV3) {
     log(fmt::format("CMD Dev #{}", cmd.back()));
   }
 }
 
 void ThreadModule_Desktop::cmd_open_filepath(const Value& data) {
   log("CMD_OPEN_FILEPATH");
-  const Value* path = data.get("file_path");
+  const Value* path = data.get(KEY_FILE_PATH);
   if (!path || !path->is_string()) return;
   // Only an existing file is handed to the page (the path may come from outside the program).
   std::error_code ec;
@@ -52,7 +53,7 @@ void ThreadModule_Desktop::cmd_open_filepath(const Value& data) {
 }
 
 void ThreadModule_Desktop::cmd_open_file_explorer(const Value& data) {
-  const Value* given = data.get("path");
+  const Value* given = data.get(KEY_PATH);
   if (!given || !given->is_string()) return;
   std::string path = given->as_string() == "PATH.DIR_LOG" ? PATH().DIR_LOG : given->as_string();
   log(fmt::format("CMD_OPEN_FILE_EXPLORER path={}", path));

@@ -9,6 +9,7 @@
 
 #include "core/paths.hpp"
 #include "core/topic_helpers.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "logfiles/drives.hpp"
 
 namespace mv {
@@ -47,7 +48,7 @@ Value list_plain_files(const std::string& folder) {
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const double mtime = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) * 1e-9;
     std::string name = it->path().filename().string();
-    rows.emplace_back(name, Value(Dict{{"filename", name}, {"size", static_cast<std::int64_t>(st.st_size)}, {"date", mtime}}));
+    rows.emplace_back(name, Value(Dict{{KEY_FILENAME, name}, {KEY_SIZE, static_cast<std::int64_t>(st.st_size)}, {KEY_DATE, mtime}}));
   }
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   List out;
@@ -58,8 +59,8 @@ Value list_plain_files(const std::string& folder) {
 
 ThreadModule_Files::ThreadModule_Files(DataBroadcaster& db, StopEvent& stop, DriveLister lister)
     : ThreadModule_Base("files", db, stop), lister_(std::move(lister)) {
-  TOPIC = "files";
-  TOPICS_RX = {"files"};
+  TOPIC = TOPIC_FILES;
+  TOPICS_RX = {TOPIC_FILES};
   if (!lister_) lister_ = logfiles::get_all_drives;
   drive_list = list_drives().value_or(std::vector<std::string>{});
 }
@@ -83,43 +84,43 @@ void ThreadModule_Files::period() {
   const DriveChanges c = drive_list_changes(drive_list, *now);
   for (const std::string& d : c.removed) {
     log(">>> DRIVE REMOVED " + d);
-    publish(Dict{{"event", Dict{{"event", "removed"}, {"path", d}}}});
+    publish(Dict{{SUBTOPIC_EVENT, Dict{{KEY_EVENT, EVENT_REMOVED}, {KEY_PATH, d}}}});
   }
   for (const std::string& d : c.discovered) {
     log(">>> DRIVE NEW " + d);
-    publish(Dict{{"event", Dict{{"event", "discovered"}, {"path", d}}}});
+    publish(Dict{{SUBTOPIC_EVENT, Dict{{KEY_EVENT, EVENT_DISCOVERED}, {KEY_PATH, d}}}});
   }
   drive_list = std::move(*now);
 }
 
 void ThreadModule_Files::onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id,
                                       const Value& client_id) {
-  if (cmd == "list") {
-    publish_result(cmd, "ok", list_plain_files(PATH().DIR_LOG), rqst_id, client_id);
-  } else if (cmd == "rqst_download") {
+  if (cmd == CMD_LIST) {
+    publish_result(cmd, RESULT_OK, list_plain_files(PATH().DIR_LOG), rqst_id, client_id);
+  } else if (cmd == CMD_RQST_DOWNLOAD) {
     cmd_rqst_download(data, rqst_id, client_id);
   }
 }
 
 void ThreadModule_Files::cmd_rqst_download(const Value& data, const Value& rqst_id, const Value& client_id) {
-  const Value* fp = data.get("file_path");
+  const Value* fp = data.get(KEY_FILE_PATH);
   std::optional<std::string> path;
   if (fp && fp->is_string()) path = path_inside_folder(PATH().DIR_LOG, fp->as_string());
   if (!path) {
     log(fmt::format("rqst_download refused: file_path={}, client_id={}", fp ? repr(*fp) : "None", repr(client_id)));
-    publish_result("rqst_download", "error", Value(Dict{{"msg", "no Access Rights"}}), rqst_id, client_id);
+    publish_result(CMD_RQST_DOWNLOAD, RESULT_ERROR, Value(Dict{{KEY_MSG, "no Access Rights"}}), rqst_id, client_id);
     return;
   }
   // The web server copies the file into its download folder and tells where it is.
   send_cmd_callback_result(
-      "web", "rqst_download", Value(Dict{{"file_path", *path}}),
+      TOPIC_WEB, CMD_RQST_DOWNLOAD, Value(Dict{{KEY_FILE_PATH, *path}}),
       [this, rqst_id, client_id](const Value& r) {
         if (topic_check_result(r)) {
-          const Value* content = r.get("content");
-          publish_result("rqst_download", "ok", content ? std::optional<Value>(*content) : std::nullopt, rqst_id,
+          const Value* content = r.get(KEY_CONTENT);
+          publish_result(CMD_RQST_DOWNLOAD, RESULT_OK, content ? std::optional<Value>(*content) : std::nullopt, rqst_id,
                          client_id);
         } else {
-          publish_result("rqst_download", "error", std::nullopt, rqst_id, client_id);
+          publish_result(CMD_RQST_DOWNLOAD, RESULT_ERROR, std::nullopt, rqst_id, client_id);
         }
       },
       15000);

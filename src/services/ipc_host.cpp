@@ -16,6 +16,7 @@
 #include "core/json.hpp"
 #include "core/paths.hpp"
 #include "core/syslog.hpp"
+#include "core/topic_vocabulary.hpp"
 
 namespace mv {
 
@@ -52,7 +53,7 @@ class PairSocket {
 std::string ipc_address() { return "ipc://" + PATH().APP_NAME; }
 
 std::string ipc_handover_message(const std::string& file_path) {
-  const Value msg(Dict{{"desktop", Dict{{"cmd", Dict{{"cmd", "open_filepath"}, {"file_path", file_path}}}}}});
+  const Value msg(Dict{{TOPIC_DESKTOP, Dict{{SUBTOPIC_CMD, Dict{{KEY_CMD, CMD_OPEN_FILEPATH}, {KEY_FILE_PATH, file_path}}}}}});
   return json_dump(msg, JsonStyle{.ensure_ascii = true});
 }
 
@@ -60,7 +61,7 @@ std::optional<Value> ipc_accepted_message(std::string_view bytes) {
   Value v = json_parse(bytes);
   if (!v.is_dict() || v.as_dict().empty()) return std::nullopt;
   for (const auto& [topic, value] : v.as_dict())
-    if (topic != "desktop") return std::nullopt;
+    if (topic != TOPIC_DESKTOP) return std::nullopt;
   return v;
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/topic_vocabulary.hpp"
 #include "data/data_edit.hpp"
 #include "data/formula.hpp"
 #include "data/resample.hpp"
@@ -37,7 +38,7 @@ struct Call {
 
   Type_Group& g() const { return *Data.find(group); }
   // The name under `key`, which must be a trace of the group.
-  std::string trace(const char* key = "trace", bool numeric = true) const {
+  std::string trace(const char* key = KEY_TRACE, bool numeric = true) const {
     std::string name = req_text(p, key);
     const data::Type_Trace* t = g().find(name);
     if (!t) throw NotFound{group + "::" + name};
@@ -51,13 +52,13 @@ struct Call {
     return name;
   }
   // "trace_res", empty when absent (the operation then writes into its input).
-  std::string res() const { return opt_text(p, "trace_res").value_or(std::string{}); }
+  std::string res() const { return opt_text(p, KEY_TRACE_RES).value_or(std::string{}); }
   NameList res_list() const {
-    auto r = opt_text(p, "trace_res");
+    auto r = opt_text(p, KEY_TRACE_RES);
     return r ? NameList(*r) : NameList{};
   }
   std::string time_trace() const {
-    std::string name = opt_text(p, "trace_time").value_or(std::string(data::DEFAULT_TIME_TRACE));
+    std::string name = opt_text(p, KEY_TRACE_TIME).value_or(std::string(data::DEFAULT_TIME_TRACE));
     if (!g().find(name)) throw NotFound{group + "::" + name};
     return name;
   }
@@ -74,27 +75,27 @@ std::optional<std::string> done() { return std::nullopt; }
 
 const std::vector<std::pair<std::string, Op>>& table() {
   static const std::vector<std::pair<std::string, Op>> ops = {
-      {"trace_delete",
+      {DATA_FUNC_TRACE_DELETE,
        [](const Call& c) {
-         data::Trace_Delete(c.Data, c.group, c.trace("trace", false));
+         data::Trace_Delete(c.Data, c.group, c.trace(KEY_TRACE, false));
          return done();
        }},
-      {"trace_rename",
+      {DATA_FUNC_TRACE_RENAME,
        [](const Call& c) {
-         const std::string t = c.trace("trace", false);
-         data::Trace_Rename(c.Data, c.group, t, c.new_name("trace_res"));
+         const std::string t = c.trace(KEY_TRACE, false);
+         data::Trace_Rename(c.Data, c.group, t, c.new_name(KEY_TRACE_RES));
          return done();
        }},
-      {"trace_copy",
+      {DATA_FUNC_TRACE_COPY,
        [](const Call& c) {
-         const std::string t = c.trace("trace", false);
-         data::Trace_Copy(c.Data, c.group, t, c.new_name("trace_res"));
+         const std::string t = c.trace(KEY_TRACE, false);
+         data::Trace_Copy(c.Data, c.group, t, c.new_name(KEY_TRACE_RES));
          return done();
        }},
-      {"trace_resample",
+      {DATA_FUNC_TRACE_RESAMPLE,
        [](const Call& c) -> std::optional<std::string> {
          const std::string t = c.trace();
-         const std::string target = req_text(c.p, "group_res");
+         const std::string target = req_text(c.p, KEY_GROUP_RES);
          const Type_Group* tg = c.Data.find(target);
          const std::string time(data::DEFAULT_TIME_TRACE);
          if (!tg || !tg->find(time)) throw NotFound{target + "::" + time};
@@ -102,70 +103,70 @@ const std::vector<std::pair<std::string, Op>>& table() {
          if (!data::Trace_Resample(c.Data, c.group, t, target, c.res_list(), time, 1)) return MODIFY_PARAM_ERROR;
          return done();
        }},
-      {"trace_scale",
+      {DATA_FUNC_TRACE_SCALE,
        [](const Call& c) {
          const std::string t = c.trace();
-         const double scale = opt_number(c.p, "value_scale").value_or(1.0);
-         const double offset = opt_number(c.p, "value_offset").value_or(0.0);
+         const double scale = opt_number(c.p, KEY_VALUE_SCALE).value_or(1.0);
+         const double offset = opt_number(c.p, KEY_VALUE_OFFSET).value_or(0.0);
          data::Trace_Scale(c.Data, c.group, t, scale, offset, c.res_list());
          return done();
        }},
-      {"trace_apply_func",
+      {DATA_FUNC_TRACE_APPLY_FUNC,
        [](const Call& c) {
          bool is_list = false;
-         const data::Names traces = req_names(c.p, "trace", is_list);
+         const data::Names traces = req_names(c.p, KEY_TRACE, is_list);
          for (const auto& name : traces) {
            const data::Type_Trace* t = c.g().find(name);
            if (!t) throw NotFound{c.group + "::" + name};
-           if (!t->is_numeric()) throw BadParam("trace");
+           if (!t->is_numeric()) throw BadParam(KEY_TRACE);
          }
-         return data::trace_apply_formula(c.Data, c.group, traces, req_text(c.p, "func_str"), c.res());
+         return data::trace_apply_formula(c.Data, c.group, traces, req_text(c.p, KEY_FUNC_STR), c.res());
        }},
-      {"trace_smooth",
+      {DATA_FUNC_TRACE_SMOOTH,
        [](const Call& c) {
          const std::string t = c.trace();
          data::SmoothWindow w;
-         w.i_range = static_cast<long>(std::min<std::int64_t>(opt_count(c.p, "i_range").value_or(3), 1'000'000'000));
-         if (opt_number(c.p, "t_range")) w.t_range = c.positive("t_range");
-         const std::int64_t it = opt_count(c.p, "iteration").value_or(1);
-         if (it < 1 || it > kMaxSmoothIterations) throw BadParam("iteration");
+         w.i_range = static_cast<long>(std::min<std::int64_t>(opt_count(c.p, KEY_I_RANGE).value_or(3), 1'000'000'000));
+         if (opt_number(c.p, KEY_T_RANGE)) w.t_range = c.positive(KEY_T_RANGE);
+         const std::int64_t it = opt_count(c.p, KEY_ITERATIONS).value_or(1);
+         if (it < 1 || it > kMaxSmoothIterations) throw BadParam(KEY_ITERATIONS);
          w.iterations = static_cast<int>(it);
          data::Trace_Smooth(c.Data, c.group, t, c.res_list(), w);
          return done();
        }},
-      {"trace_delta",
+      {DATA_FUNC_TRACE_DELTA,
        [](const Call& c) {
          data::Trace_Delta(c.Data, c.group, c.trace(), c.res());
          return done();
        }},
-      {"trace_derive",
+      {DATA_FUNC_TRACE_DERIVATIVE,
        [](const Call& c) {
          const std::string t = c.trace();
          data::Trace_Derivative(c.Data, c.group, t, c.res_list(), c.time_trace());
          return done();
        }},
-      {"trace_integrate",
+      {DATA_FUNC_TRACE_INTEGRATE,
        [](const Call& c) {
          const std::string t = c.trace();
          data::Trace_Integrate(c.Data, c.group, t, c.res(), c.time_trace());
          return done();
        }},
-      {"trace_add",
+      {DATA_FUNC_TRACE_ADD,
        [](const Call& c) {
-         const std::string t1 = c.trace("trace_1"), t2 = c.trace("trace_2");
+         const std::string t1 = c.trace(KEY_TRACE_1), t2 = c.trace(KEY_TRACE_2);
          data::Trace_Add(c.Data, c.group, t1, t2, c.res());
          return done();
        }},
-      {"trace_sub",
+      {DATA_FUNC_TRACE_SUB,
        [](const Call& c) {
-         const std::string t1 = c.trace("trace_1"), t2 = c.trace("trace_2");
+         const std::string t1 = c.trace(KEY_TRACE_1), t2 = c.trace(KEY_TRACE_2);
          data::Trace_Sub(c.Data, c.group, t1, t2, c.res());
          return done();
        }},
-      {"trace_low_pass",
+      {DATA_FUNC_TRACE_LOW_PASS,
        [](const Call& c) {
          const std::string t = c.trace();
-         const double f = c.positive("freq_cutoff");
+         const double f = c.positive(KEY_FREQ_CUTOFF);
          if (!c.g().find(data::DEFAULT_TIME_TRACE)) throw NotFound{c.group + "::Time"};
          data::Trace_Lowpass(c.Data, c.group, t, f, c.res());
          return done();
@@ -178,11 +179,11 @@ const std::vector<std::pair<std::string, Op>>& table() {
 
 std::optional<std::string> modify_data(Type_Data& Data, const Value& params) {
   try {
-    const std::string func = req_text(params, "data_func");
+    const std::string func = req_text(params, KEY_DATA_FUNC);
     const auto& ops = table();
     auto it = std::find_if(ops.begin(), ops.end(), [&](const auto& e) { return e.first == func; });
     if (it == ops.end()) return MODIFY_PARAM_ERROR;
-    const std::string group = req_text(params, "group");
+    const std::string group = req_text(params, KEY_GROUP);
     if (!Data.find(group)) throw NotFound{group};
     return it->second(Call{Data, params, group});
   } catch (const BadParam&) {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/topic_vocabulary.hpp"
 #include "data/crop_split.hpp"
 #include "data/data_queries.hpp"
 #include "data/time_shift.hpp"
@@ -50,20 +51,20 @@ struct ThreadModule_LogdataMulti::Request {
 ThreadModule_LogdataMulti::ThreadModule_LogdataMulti(DataBroadcaster& db, StopEvent& stop, Value client_id_target,
                                                      std::string thread_name)
     : ThreadModule_Base(std::move(thread_name), db, stop), client_id_target_(std::move(client_id_target)) {
-  TOPIC = "logdata_multi";
-  TOPICS_RX = {"logdata_multi"};
+  TOPIC = TOPIC_LOGDATA_MULTI;
+  TOPICS_RX = {TOPIC_LOGDATA_MULTI};
 }
 
 void ThreadModule_LogdataMulti::period() {
   if (!_enable_debug) return;
   List structures;
   for (const auto& ld : LogDatas) structures.push_back(Value(ld.getDataStructure()));
-  Dict s{{"state", "idle"}, {"data", Value(std::move(structures))}};
+  Dict s{{KEY_STATE, STATE_IDLE}, {KEY_DATA, Value(std::move(structures))}};
   if (client_id_target_.is_null()) {
     publish_state(Value(std::move(s)));
     return;
   }
-  s.set("client_id", client_id_target_);
+  s.set(KEY_CLIENT_ID, client_id_target_);
   publish_state(Value(Dict{{thread_name(), Value(std::move(s))}}));
 }
 
@@ -76,35 +77,35 @@ void ThreadModule_LogdataMulti::onTopicCMDIn(const std::string& cmd, const Value
   if (!client_id_target_.is_null() && client_id != client_id_target_) return;
   const Request rq{cmd, data, rqst_id, client_id};
   try {
-    if (cmd == "clear_data") {
+    if (cmd == CMD_CLEAR_DATA) {
       LogDatas.clear();
-      answer(rq, "ok", Value(Dict{}));
-    } else if (cmd == "load_data_logfile") cmd_load_logfile(rq);
-    else if (cmd == "load_data_maneuver") cmd_load_maneuver(rq);
-    else if (cmd == "load_data_track") cmd_load_track(rq);
-    else if (cmd == "load_data_laps") cmd_load_laps(rq);
-    else if (cmd == "list_logfile_data") cmd_list_structure(rq);
-    else if (cmd == "list_logdatas") cmd_list_logdatas(rq);
-    else if (cmd == "rqst_data_plot") cmd_data_plot(rq);
-    else if (cmd == "rqst_values") cmd_values(rq);
-    else if (cmd == "rqst_lap_delta") cmd_lap_delta(rq);
+      answer(rq, RESULT_OK, Value(Dict{}));
+    } else if (cmd == CMD_LOAD_DATA_LOGFILE) cmd_load_logfile(rq);
+    else if (cmd == CMD_LOAD_DATA_MANEUVER) cmd_load_maneuver(rq);
+    else if (cmd == CMD_LOAD_DATA_TRACK) cmd_load_track(rq);
+    else if (cmd == CMD_LOAD_DATA_LAPS) cmd_load_laps(rq);
+    else if (cmd == CMD_LIST_DATA_STRUCTURE) cmd_list_structure(rq);
+    else if (cmd == CMD_LIST_LOGDATAS) cmd_list_logdatas(rq);
+    else if (cmd == CMD_RQST_DATA_PLOT) cmd_data_plot(rq);
+    else if (cmd == CMD_RQST_VALUES) cmd_values(rq);
+    else if (cmd == CMD_RQST_LAP_DELTA) cmd_lap_delta(rq);
   } catch (const std::exception& e) {
     // Reported to the requester rather than leaving it waiting for its time-out.
     log(fmt::format("input data error in {}: {}", cmd, e.what()));
-    answer(rq, "error", Value(Dict{{"error_msg", e.what()}}));
+    answer(rq, RESULT_ERROR, Value(Dict{{KEY_ERROR_MSG, e.what()}}));
   }
 }
 
 std::optional<store::LogFileData> ThreadModule_LogdataMulti::load_log(const Request& rq, std::string* datestring,
                                                                       std::int64_t* lognum, Dict* params) {
-  *datestring = req_text(rq.data, "datestring");
-  const auto num = opt_count(rq.data, "lognum");
-  if (!num) throw BadParam("lognum");
+  *datestring = req_text(rq.data, KEY_DATESTRING);
+  const auto num = opt_count(rq.data, KEY_LOGNUM);
+  if (!num) throw BadParam(KEY_LOGNUM);
   *lognum = *num;
-  const std::string root = opt_text(rq.data, "path_logfiles").value_or(std::string{});
-  const bool processed = opt_bool(rq.data, "use_processed", true);
-  const bool with_event = opt_bool(rq.data, "load_event", false);
-  const bool with_can = opt_bool(rq.data, "load_can", false);
+  const std::string root = opt_text(rq.data, KEY_PATH_LOGFILES).value_or(std::string{});
+  const bool processed = opt_bool(rq.data, KEY_USE_PROCESSED, true);
+  const bool with_event = opt_bool(rq.data, KEY_LOAD_EVENT, false);
+  const bool with_can = opt_bool(rq.data, KEY_LOAD_CAN, false);
   std::optional<logfiles::LogFile> lf;
   try {
     lf.emplace(*datestring, *lognum, std::nullopt, root);
@@ -124,17 +125,17 @@ void ThreadModule_LogdataMulti::cmd_load_logfile(const Request& rq) {
   std::string datestring;
   std::int64_t lognum = 0;
   auto ld = load_log(rq, &datestring, &lognum, nullptr);
-  if (!ld) return answer(rq, "error", Value(Dict{}));
-  ld->setName(opt_text(rq.data, "name").value_or(fmt::format("{} #{}", datestring, lognum)));
+  if (!ld) return answer(rq, RESULT_ERROR, Value(Dict{}));
+  ld->setName(opt_text(rq.data, KEY_NAME).value_or(fmt::format("{} #{}", datestring, lognum)));
 
-  double shift = opt_number(rq.data, "t_shift").value_or(0.0);
-  const std::string sync_type = opt_text(rq.data, "sync_type").value_or(std::string{});
+  double shift = opt_number(rq.data, KEY_T_SHIFT).value_or(0.0);
+  const std::string sync_type = opt_text(rq.data, KEY_SYNC_TYPE).value_or(std::string{});
   data::Type_Data& d = *ld->getData();
-  if (sync_type == "by_data_start") {
+  if (sync_type == SYNC_TYPE_BY_DATA_START) {
     const auto range = data::Data_getTimeStartEnd(d);
     shift = range.first ? -*range.first : 0.0;
-  } else if (sync_type == "by_timestamp") {
-    const Value* to = param(rq.data, "sync_to_data");
+  } else if (sync_type == SYNC_TYPE_BY_TIMESTAMP) {
+    const Value* to = param(rq.data, KEY_SYNC_TO_DATA);
     const store::LogFileData* ref = nullptr;
     if (to && to->is_string()) {
       for (const auto& h : LogDatas)
@@ -145,8 +146,8 @@ void ThreadModule_LogdataMulti::cmd_load_logfile(const Request& rq) {
     } else if (to && to->is_int() && to->as_int() >= 0 && static_cast<std::size_t>(to->as_int()) < LogDatas.size()) {
       ref = &LogDatas[static_cast<std::size_t>(to->as_int())];
     }
-    const std::string group = opt_text(rq.data, "group_sync").value_or("GPS_Time");
-    const std::string trace = opt_text(rq.data, "trace_sync").value_or("DaySeconds");
+    const std::string group = opt_text(rq.data, KEY_GROUP_SYNC).value_or("GPS_Time");
+    const std::string trace = opt_text(rq.data, KEY_TRACE_SYNC).value_or("DaySeconds");
     if (ref && (!ref->hasTrace(group, trace) || !ld->hasTrace(group, trace) || !ref->hasTrace(group, "Time") ||
                 !ld->hasTrace(group, "Time"))) {
       log(fmt::format("missing Trace {}::{}", group, trace));
@@ -161,7 +162,7 @@ void ThreadModule_LogdataMulti::cmd_load_logfile(const Request& rq) {
   if (shift != 0.0) data::Data_TimeShift(d, shift);
   log(fmt::format("loaded {}", ld->getName()));
   LogDatas.push_back(std::move(*ld));
-  answer(rq, "ok", Value(Dict{}));
+  answer(rq, RESULT_OK, Value(Dict{}));
 }
 
 void ThreadModule_LogdataMulti::cmd_load_maneuver(const Request& rq) {
@@ -169,69 +170,69 @@ void ThreadModule_LogdataMulti::cmd_load_maneuver(const Request& rq) {
   std::int64_t lognum = 0;
   Dict meta;
   auto ld = load_log(rq, &datestring, &lognum, &meta);
-  if (!ld) return answer(rq, "error", Value(Dict{}));
-  const Value* given = param(rq.data, "maneuver");
-  if (given && !given->is_dict()) throw BadParam("maneuver");
+  if (!ld) return answer(rq, RESULT_ERROR, Value(Dict{}));
+  const Value* given = param(rq.data, KEY_MANEUVER);
+  if (given && !given->is_dict()) throw BadParam(KEY_MANEUVER);
   const std::vector<data::Type_Data> segments =
       tracks::Maneuver_splitData(*ld->getData(), given ? given->as_dict() : meta);
-  if (segments.empty()) return answer(rq, "error", Value(Dict{}));
+  if (segments.empty()) return answer(rq, RESULT_ERROR, Value(Dict{}));
   for (std::size_t k = 0; k < segments.size(); ++k)
     LogDatas.emplace_back(segments[k], fmt::format("Lap#{}", k));
-  answer(rq, "ok", Value(Dict{}));
+  answer(rq, RESULT_OK, Value(Dict{}));
 }
 
 void ThreadModule_LogdataMulti::cmd_load_track(const Request& rq) {
-  const Value* tp = param(rq.data, "track_path");
+  const Value* tp = param(rq.data, KEY_TRACK_PATH);
   if (!tp || (!tp->is_string() && !tp->is_dict())) return;  // neither a text nor a map: no answer
-  if (tp->is_string()) return answer(rq, "error", Value(Dict{}));
+  if (tp->is_string()) return answer(rq, RESULT_ERROR, Value(Dict{}));
   std::string datestring;
   std::int64_t lognum = 0;
   auto ld = load_log(rq, &datestring, &lognum, nullptr);
-  if (!ld) return answer(rq, "error", Value(Dict{}));
+  if (!ld) return answer(rq, RESULT_ERROR, Value(Dict{}));
   const tracks::qTrack track(tp->as_dict());
   const auto gate_a = track.getGateA();
   std::vector<data::Type_Data> laps = tracks::track_extract_laps(track, *ld->getData());
-  if (laps.empty() || !gate_a) return answer(rq, "error", Value(Dict{}));
+  if (laps.empty() || !gate_a) return answer(rq, RESULT_ERROR, Value(Dict{}));
   for (std::size_t k = 0; k < laps.size(); ++k) {
     tracks::Lap_Nav_toGateFrame(laps[k], geo::LatLon{gate_a->lat, gate_a->lon});
     LogDatas.emplace_back(std::move(laps[k]), fmt::format("Lap#{} ({}#{:02})", k, datestring, lognum));
   }
-  answer(rq, "ok", Value(Dict{}));
+  answer(rq, RESULT_OK, Value(Dict{}));
 }
 
 void ThreadModule_LogdataMulti::cmd_load_laps(const Request& rq) {
   // Laps given by their windows on the log's "Time" (as "log_laps" of the logfiles manager
   // finds them), so the laps compared are exactly the laps listed for the log.
-  const Value* given = param(rq.data, "laps");
+  const Value* given = param(rq.data, KEY_LAPS);
   if (!given || !given->is_list() || given->as_list().empty() || given->as_list().size() > kMaxLaps)
-    throw BadParam("laps");
+    throw BadParam(KEY_LAPS);
   struct Window {
     std::int64_t lap;
     double t0, t1;
   };
   std::vector<Window> windows;
   for (const Value& l : given->as_list()) {
-    const auto lap = opt_count(l, "lap");
-    const auto t0 = opt_number(l, "t_start");
-    const auto t1 = opt_number(l, "t_end");
-    if (!lap || !t0 || !t1 || !(*t1 > *t0)) throw BadParam("laps");
+    const auto lap = opt_count(l, KEY_LAP);
+    const auto t0 = opt_number(l, KEY_T_START);
+    const auto t1 = opt_number(l, KEY_T_END);
+    if (!lap || !t0 || !t1 || !(*t1 > *t0)) throw BadParam(KEY_LAPS);
     windows.push_back({*lap, *t0, *t1});
   }
   std::string datestring;
   std::int64_t lognum = 0;
   auto ld = load_log(rq, &datestring, &lognum, nullptr);
-  if (!ld) return answer(rq, "error", Value(Dict{}));
+  if (!ld) return answer(rq, RESULT_ERROR, Value(Dict{}));
   std::vector<store::LogFileData> cut;
   for (const Window& w : windows) {
     auto lap = data::Data_Crop_FromTo(*ld->getData(), {w.t0, w.t1});
     if (!lap || !data::Data_getTimeStartEnd(*lap).first)
-      return answer(rq, "error", Value(Dict{{"error_msg", fmt::format("lap {} holds no data", w.lap)}}));
+      return answer(rq, RESULT_ERROR, Value(Dict{{KEY_ERROR_MSG, fmt::format("lap {} holds no data", w.lap)}}));
     // Each lap's time counts from its start line.
     data::Data_TimeShift(*lap, -w.t0);
     cut.emplace_back(std::move(*lap), fmt::format("Lap#{} ({}#{:02})", w.lap, datestring, lognum));
   }
   for (auto& l : cut) LogDatas.push_back(std::move(l));
-  answer(rq, "ok", Value(Dict{{"count", static_cast<std::int64_t>(cut.size())}}));
+  answer(rq, RESULT_OK, Value(Dict{{KEY_COUNT, static_cast<std::int64_t>(cut.size())}}));
 }
 
 void ThreadModule_LogdataMulti::cmd_list_structure(const Request& rq) {
@@ -240,7 +241,7 @@ void ThreadModule_LogdataMulti::cmd_list_structure(const Request& rq) {
   Dict merged;
   for (const auto& ld : LogDatas)
     for (const auto& [group, traces] : ld.getDataStructure()) merged.set(group, traces);
-  answer(rq, "ok", Value(std::move(merged)));
+  answer(rq, RESULT_OK, Value(std::move(merged)));
 }
 
 void ThreadModule_LogdataMulti::cmd_list_logdatas(const Request& rq) {
@@ -248,18 +249,18 @@ void ThreadModule_LogdataMulti::cmd_list_logdatas(const Request& rq) {
   for (const auto& ld : LogDatas) {
     const auto [t0, t1] = data::Data_getTimeStartEnd(*ld.getData());
     const bool timed = t0 && t1;
-    out.push_back(Value(Dict{{"name", ld.getName()},
-                             {"t_start", t0 ? Value(*t0) : Value()},
-                             {"t_end", t1 ? Value(*t1) : Value()},
-                             {"duration", timed ? Value(*t1 - *t0) : Value()}}));
+    out.push_back(Value(Dict{{KEY_NAME, ld.getName()},
+                             {KEY_T_START, t0 ? Value(*t0) : Value()},
+                             {KEY_T_END, t1 ? Value(*t1) : Value()},
+                             {KEY_DURATION, timed ? Value(*t1 - *t0) : Value()}}));
   }
-  answer(rq, "ok", Value(std::move(out)));
+  answer(rq, RESULT_OK, Value(std::move(out)));
 }
 
 const std::vector<tracks::LapPath>& ThreadModule_LogdataMulti::lap_paths(const Value& data) {
-  const tracks::PositionTraces pos{opt_text(data, "group_pos").value_or("GPS_Position"),
-                                   opt_text(data, "trace_lat").value_or("Lat"),
-                                   opt_text(data, "trace_lon").value_or("Lon")};
+  const tracks::PositionTraces pos{opt_text(data, KEY_GROUP_POS).value_or("GPS_Position"),
+                                   opt_text(data, KEY_TRACE_LAT).value_or("Lat"),
+                                   opt_text(data, KEY_TRACE_LON).value_or("Lon")};
   std::vector<tracks::LapPath>& paths = paths_;
   paths.resize(LogDatas.size());
   for (std::size_t i = 0; i < LogDatas.size(); ++i) {
@@ -283,23 +284,23 @@ const std::vector<tracks::LapPath>& ThreadModule_LogdataMulti::lap_paths(const V
 
 void ThreadModule_LogdataMulti::cmd_data_plot(const Request& rq) {
   store::PlotRequest base;
-  base.group = req_text(rq.data, "group");
-  base.y_traces = req_names(rq.data, "trace_y", base.y_is_list);
-  base.y_group = opt_text(rq.data, "group_y").value_or(std::string{});
-  base.dt = opt_number(rq.data, "sample_dt");
-  if (base.dt && *base.dt <= 0) throw BadParam("sample_dt");
-  if (auto c = opt_count(rq.data, "sample_count")) base.sample_count = static_cast<std::size_t>(*c);
-  if (auto c = opt_count(rq.data, "sample_count_limit")) base.sample_count_limit = static_cast<std::size_t>(*c);
-  const std::int64_t mode = opt_count(rq.data, "sample_mode").value_or(store::SAMPLE_MODE_NEAREST);
-  if (mode > store::SAMPLE_MODE_MINMAXAVG) throw BadParam("sample_mode");
+  base.group = req_text(rq.data, KEY_GROUP);
+  base.y_traces = req_names(rq.data, KEY_TRACE_Y, base.y_is_list);
+  base.y_group = opt_text(rq.data, KEY_GROUP_Y).value_or(std::string{});
+  base.dt = opt_number(rq.data, KEY_SAMPLE_DT);
+  if (base.dt && *base.dt <= 0) throw BadParam(KEY_SAMPLE_DT);
+  if (auto c = opt_count(rq.data, KEY_SAMPLE_COUNT)) base.sample_count = static_cast<std::size_t>(*c);
+  if (auto c = opt_count(rq.data, KEY_SAMPLE_COUNT_LIMIT)) base.sample_count_limit = static_cast<std::size_t>(*c);
+  const std::int64_t mode = opt_count(rq.data, KEY_SAMPLE_MODE).value_or(store::SAMPLE_MODE_NEAREST);
+  if (mode > store::SAMPLE_MODE_MINMAXAVG) throw BadParam(KEY_SAMPLE_MODE);
   base.sample_mode = static_cast<int>(mode);
-  base.x_trace = opt_text(rq.data, "trace_x").value_or(std::string(data::DEFAULT_TIME_TRACE));
-  base.time_trace = opt_text(rq.data, "trace_time").value_or(*base.x_trace);
+  base.x_trace = opt_text(rq.data, KEY_TRACE_X).value_or(std::string(data::DEFAULT_TIME_TRACE));
+  base.time_trace = opt_text(rq.data, KEY_TRACE_TIME).value_or(*base.x_trace);
 
   // Distance axis: x is the distance driven since the lap start, scaled to the reference lap;
   // "d_start"/"d_end" window every lap on that distance.
-  const std::string x_axis = opt_text(rq.data, "x_axis").value_or("time");
-  if (x_axis != "time" && x_axis != "distance") throw BadParam("x_axis");
+  const std::string x_axis = opt_text(rq.data, KEY_X_AXIS).value_or("time");
+  if (x_axis != "time" && x_axis != "distance") throw BadParam(KEY_X_AXIS);
   const bool by_distance = x_axis == "distance";
   const std::vector<tracks::LapPath>& paths = paths_;
   tracks::LapDelta& scales = delta_;
@@ -307,18 +308,18 @@ void ThreadModule_LogdataMulti::cmd_data_plot(const Request& rq) {
     base.x_trace = base.time_trace = std::string(data::DEFAULT_TIME_TRACE);
     lap_paths(rq.data);
     tracks::LapDeltaRequest lr;
-    if (auto r = opt_count(rq.data, "reference")) lr.reference = static_cast<std::size_t>(*r);
+    if (auto r = opt_count(rq.data, KEY_REFERENCE)) lr.reference = static_cast<std::size_t>(*r);
     lr.step = std::numeric_limits<double>::max();
     tracks::lap_delta(paths, lr, scales);
   }
-  const std::optional<double> d_start = by_distance ? opt_number(rq.data, "d_start") : std::nullopt;
-  const std::optional<double> d_end = by_distance ? opt_number(rq.data, "d_end") : std::nullopt;
+  const std::optional<double> d_start = by_distance ? opt_number(rq.data, KEY_D_START) : std::nullopt;
+  const std::optional<double> d_end = by_distance ? opt_number(rq.data, KEY_D_END) : std::nullopt;
 
   List series;
   for (std::size_t i = 0; i < LogDatas.size(); ++i) {
     store::PlotRequest p = base;
-    p.t_start = time_of(rq.data, "t_start", i);
-    p.t_end = time_of(rq.data, "t_end", i);
+    p.t_start = time_of(rq.data, KEY_T_START, i);
+    p.t_end = time_of(rq.data, KEY_T_END, i);
     store::PlotData64 pd;
     const bool has_distance = by_distance && i < scales.scale.size() && std::isfinite(scales.scale[i]);
     if (!by_distance || has_distance) {
@@ -339,29 +340,29 @@ void ThreadModule_LogdataMulti::cmd_data_plot(const Request& rq) {
       for (const auto& v : s) l.push_back(f64_array(v));
       return Value(std::move(l));
     };
-    series.push_back(Value(Dict{{"values_x", arr(pd.x, pd.x.size() > 1)}, {"values_y", arr(pd.y, base.y_is_list)}}));
+    series.push_back(Value(Dict{{KEY_VALUES_X, arr(pd.x, pd.x.size() > 1)}, {KEY_VALUES_Y, arr(pd.y, base.y_is_list)}}));
   }
-  answer(rq, "ok",
-         Value(Dict{{"group", base.group},
-                    {"group_y", base.y_group.empty() ? base.group : base.y_group},
-                    {"trace_x", by_distance ? Value("distance") : Value(*base.x_trace)},
-                    {"trace_y", *param(rq.data, "trace_y")},
-                    {"data", Value(std::move(series))}}));
+  answer(rq, RESULT_OK,
+         Value(Dict{{KEY_GROUP, base.group},
+                    {KEY_GROUP_Y, base.y_group.empty() ? base.group : base.y_group},
+                    {KEY_TRACE_X, by_distance ? Value("distance") : Value(*base.x_trace)},
+                    {KEY_TRACE_Y, *param(rq.data, KEY_TRACE_Y)},
+                    {KEY_DATA, Value(std::move(series))}}));
 }
 
 void ThreadModule_LogdataMulti::cmd_values(const Request& rq) {
-  const std::string group = req_text(rq.data, "group");
-  const std::string trace = req_text(rq.data, "trace");
-  const std::string trace_x = opt_text(rq.data, "trace_x").value_or(std::string(data::DEFAULT_TIME_TRACE));
-  const Value* vx = param(rq.data, "values_x");
-  if (!vx || !vx->is_list()) throw BadParam("values_x");
+  const std::string group = req_text(rq.data, KEY_GROUP);
+  const std::string trace = req_text(rq.data, KEY_TRACE);
+  const std::string trace_x = opt_text(rq.data, KEY_TRACE_X).value_or(std::string(data::DEFAULT_TIME_TRACE));
+  const Value* vx = param(rq.data, KEY_VALUES_X);
+  if (!vx || !vx->is_list()) throw BadParam(KEY_VALUES_X);
   const List& lists = vx->as_list();
   if (lists.size() != LogDatas.size())
-    return answer(rq, "error", Value(Dict{{"error", "values x has incorrect length"}}));
-  const Value* sub_id = param(rq.data, "rqst_sub_id");
+    return answer(rq, RESULT_ERROR, Value(Dict{{KEY_ERROR, "values x has incorrect length"}}));
+  const Value* sub_id = param(rq.data, KEY_RQST_SUB_ID);
   List out;
   for (std::size_t i = 0; i < LogDatas.size(); ++i) {
-    const std::vector<double> times = req_times(Value(Dict{{"values_x", lists[i]}}), "values_x");
+    const std::vector<double> times = req_times(Value(Dict{{KEY_VALUES_X, lists[i]}}), KEY_VALUES_X);
     List ys;
     const store::LogFileData& ld = LogDatas[i];
     if (ld.hasTrace(group, trace) && ld.hasTrace(group, trace_x)) {
@@ -370,39 +371,39 @@ void ThreadModule_LogdataMulti::cmd_values(const Request& rq) {
         for (const Value& e : v.as_list()) ys.push_back(e.is_number() ? number_or_null(e.as_double()) : Value());
     }
     if (ys.size() != times.size()) ys.assign(times.size(), Value());
-    out.push_back(Value(Dict{{"values_x", lists[i]}, {"values_y", Value(std::move(ys))}}));
+    out.push_back(Value(Dict{{KEY_VALUES_X, lists[i]}, {KEY_VALUES_Y, Value(std::move(ys))}}));
   }
-  answer(rq, "ok",
-         Value(Dict{{"rqst_sub_id", sub_id ? *sub_id : Value()},
-                    {"group", group},
-                    {"trace_x", trace_x},
-                    {"trace_y", trace},
-                    {"data", Value(std::move(out))}}));
+  answer(rq, RESULT_OK,
+         Value(Dict{{KEY_RQST_SUB_ID, sub_id ? *sub_id : Value()},
+                    {KEY_GROUP, group},
+                    {KEY_TRACE_X, trace_x},
+                    {KEY_TRACE_Y, trace},
+                    {KEY_DATA, Value(std::move(out))}}));
 }
 
 void ThreadModule_LogdataMulti::cmd_lap_delta(const Request& rq) {
   tracks::LapDeltaRequest lr;
-  if (auto r = opt_count(rq.data, "reference")) lr.reference = static_cast<std::size_t>(*r);
-  lr.step = opt_number(rq.data, "step").value_or(1.0);
-  if (!(lr.step >= 0.01)) throw BadParam("step");
-  lr.d_start = opt_number(rq.data, "d_start");
-  lr.d_end = opt_number(rq.data, "d_end");
+  if (auto r = opt_count(rq.data, KEY_REFERENCE)) lr.reference = static_cast<std::size_t>(*r);
+  lr.step = opt_number(rq.data, KEY_STEP).value_or(1.0);
+  if (!(lr.step >= 0.01)) throw BadParam(KEY_STEP);
+  lr.d_start = opt_number(rq.data, KEY_D_START);
+  lr.d_end = opt_number(rq.data, KEY_D_END);
   const std::vector<tracks::LapPath>& paths = lap_paths(rq.data);
   tracks::LapDelta& res = delta_;
   tracks::lap_delta(paths, lr, res);
-  if (res.distance.empty()) return answer(rq, "error", Value(Dict{{"error_msg", "no lap with positions"}}));
+  if (res.distance.empty()) return answer(rq, RESULT_ERROR, Value(Dict{{KEY_ERROR_MSG, "no lap with positions"}}));
   List laps;
   for (std::size_t i = 0; i < LogDatas.size(); ++i)
-    laps.push_back(Value(Dict{{"name", LogDatas[i].getName()},
-                              {"lap_time", paths[i].duration() > 0 ? Value(paths[i].duration()) : Value()},
-                              {"length", paths[i].length() > 0 ? Value(paths[i].length()) : Value()},
-                              {"values_y", f64_array(res.delta[i])}}));
-  answer(rq, "ok",
-         Value(Dict{{"reference", static_cast<std::int64_t>(res.reference)},
-                    {"length", res.length},
-                    {"distance", f64_array(res.distance)},
-                    {"ref_time", f64_array(res.ref_time)},
-                    {"data", Value(std::move(laps))}}));
+    laps.push_back(Value(Dict{{KEY_NAME, LogDatas[i].getName()},
+                              {KEY_LAP_TIME, paths[i].duration() > 0 ? Value(paths[i].duration()) : Value()},
+                              {KEY_PATH_LENGTH, paths[i].length() > 0 ? Value(paths[i].length()) : Value()},
+                              {KEY_VALUES_Y, f64_array(res.delta[i])}}));
+  answer(rq, RESULT_OK,
+         Value(Dict{{KEY_REFERENCE, static_cast<std::int64_t>(res.reference)},
+                    {KEY_PATH_LENGTH, res.length},
+                    {KEY_DISTANCE, f64_array(res.distance)},
+                    {KEY_REF_TIME, f64_array(res.ref_time)},
+                    {KEY_DATA, Value(std::move(laps))}}));
 }
 
 }  // namespace mv

@@ -10,6 +10,7 @@
 #include "core/options.hpp"
 #include "core/syslog.hpp"
 #include "core/topic_helpers.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "services/service_params.hpp"
 #include "store/desktop_open.hpp"
 #include "store/plot_data.hpp"
@@ -42,7 +43,7 @@ Dict plot_content(const store::PlotData& pd, bool y_is_list) {
   } else {
     y = f32_array(pd.y.empty() ? std::vector<float>{} : pd.y.front());
   }
-  return Dict{{"values_x", std::move(x)}, {"values_y", std::move(y)}};
+  return Dict{{KEY_VALUES_X, std::move(x)}, {KEY_VALUES_Y, std::move(y)}};
 }
 
 // Numbers stay; NaN, infinities, texts and anything else become null.
@@ -58,7 +59,7 @@ Value numbers_or_null(const Value& list) {
   return Value(std::move(out));
 }
 
-Value no_logdata() { return Value(Dict{{"error_msg", "No LogData found"}}); }
+Value no_logdata() { return Value(Dict{{KEY_ERROR_MSG, "No LogData found"}}); }
 
 }  // namespace
 
@@ -72,25 +73,25 @@ struct ThreadModule_Logfile::Request {
 ThreadModule_Logfile::ThreadModule_Logfile(DataBroadcaster& db, StopEvent& stop, Value client_id_target,
                                            std::string thread_name)
     : ThreadModule_Base(std::move(thread_name), db, stop), client_id_target_(std::move(client_id_target)) {
-  TOPIC = "logfile";
-  TOPICS_RX = {"logfile"};
+  TOPIC = TOPIC_LOGFILE;
+  TOPICS_RX = {TOPIC_LOGFILE};
 }
 
 void ThreadModule_Logfile::publish_service_state(const std::string& state) {
-  Dict s{{"state", state}};
-  if (state != "idle" && logfile_) {
-    s.set("datestring", logfile_->datestring());
-    s.set("lognum", logfile_->lognum());
+  Dict s{{KEY_STATE, state}};
+  if (state != STATE_IDLE && logfile_) {
+    s.set(KEY_DATESTRING, logfile_->datestring());
+    s.set(KEY_LOGNUM, logfile_->lognum());
   }
   if (client_id_target_.is_null()) {
     publish_state(Value(std::move(s)));
     return;
   }
-  s.set("client_id", client_id_target_);
+  s.set(KEY_CLIENT_ID, client_id_target_);
   publish_state(Value(Dict{{thread_name(), Value(std::move(s))}}));
 }
 
-void ThreadModule_Logfile::period() { publish_service_state(logfile_ ? "selected" : "idle"); }
+void ThreadModule_Logfile::period() { publish_service_state(logfile_ ? STATE_SELECTED : STATE_IDLE); }
 
 void ThreadModule_Logfile::onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id,
                                         const Value& client_id) {
@@ -99,27 +100,27 @@ void ThreadModule_Logfile::onTopicCMDIn(const std::string& cmd, const Value& dat
   if (!client_id_target_.is_null() && client_id != client_id_target_) return;
   const Request rq{cmd, data, rqst_id, client_id};
   try {
-    if (cmd == "select_logfile") return cmd_select_logfile(rq);
+    if (cmd == CMD_SELECT_LOGFILE) return cmd_select_logfile(rq);
     if (!logfile_) return;  // nothing else is answered before a log is selected
-    if (cmd == "rqst_file_info") cmd_file_info(rq);
-    else if (cmd == "list_logfile_data") cmd_list_data(rq);
-    else if (cmd == "logfile_convert") cmd_convert(rq);
-    else if (cmd == "logfile_process") cmd_process(rq);
-    else if (cmd == "rqst_data_plot") cmd_data_plot(rq);
-    else if (cmd == "rqst_values") cmd_values(rq);
-    else if (cmd == "rqst_stats") cmd_stats(rq);
-    else if (cmd == "open_diadem") cmd_open_diadem();
+    if (cmd == CMD_RQST_FILE_DETAILS) cmd_file_info(rq);
+    else if (cmd == CMD_LIST_DATA_STRUCTURE) cmd_list_data(rq);
+    else if (cmd == CMD_LOGFILE_CONVERT) cmd_convert(rq);
+    else if (cmd == CMD_LOGFILE_PROCESS) cmd_process(rq);
+    else if (cmd == CMD_RQST_DATA_PLOT) cmd_data_plot(rq);
+    else if (cmd == CMD_RQST_VALUES) cmd_values(rq);
+    else if (cmd == CMD_RQST_STATS) cmd_stats(rq);
+    else if (cmd == CMD_OPEN_DIADEM) cmd_open_diadem();
   } catch (const BadParam& e) {
     log(fmt::format("{}: {}", cmd, e.what()));
-    publish_result(cmd, "error", Value(Dict{{"error_msg", e.what()}}), rqst_id, client_id);
+    publish_result(cmd, RESULT_ERROR, Value(Dict{{KEY_ERROR_MSG, e.what()}}), rqst_id, client_id);
   }
 }
 
 void ThreadModule_Logfile::cmd_select_logfile(const Request& rq) {
-  const std::string datestring = req_text(rq.data, "datestring");
-  const Value* lognum = param(rq.data, "lognum");
-  if (!lognum || !lognum->is_int() || lognum->as_int() < 0) throw BadParam("lognum");
-  const std::string root = opt_text(rq.data, "path_logfiles").value_or(std::string{});
+  const std::string datestring = req_text(rq.data, KEY_DATESTRING);
+  const Value* lognum = param(rq.data, KEY_LOGNUM);
+  if (!lognum || !lognum->is_int() || lognum->as_int() < 0) throw BadParam(KEY_LOGNUM);
+  const std::string root = opt_text(rq.data, KEY_PATH_LOGFILES).value_or(std::string{});
 
   logfile_.reset();
   std::unique_ptr<logfiles::LogFile> lf;
@@ -129,42 +130,42 @@ void ThreadModule_Logfile::cmd_select_logfile(const Request& rq) {
     log(fmt::format("select_logfile: {}", e.what()));
   }
   if (!lf || !lf->exits()) {
-    publish_result(rq.cmd, "error", std::nullopt, rq.rqst_id, rq.client_id);
+    publish_result(rq.cmd, RESULT_ERROR, std::nullopt, rq.rqst_id, rq.client_id);
     return;
   }
   lf->load();
   logfile_ = std::move(lf);
   log(fmt::format("selected {} #{}", datestring, lognum->as_int()));
-  publish_result(rq.cmd, "ok", Value(logfile_->get_info()), rq.rqst_id, rq.client_id);
+  publish_result(rq.cmd, RESULT_OK, Value(logfile_->get_info()), rq.rqst_id, rq.client_id);
 }
 
 void ThreadModule_Logfile::cmd_file_info(const Request& rq) {
   Value info(logfile_->get_info());
-  publish(Dict{{"file_info", info}}, rq.client_id);
-  publish_result(rq.cmd, "ok", Value(Dict{{"file_info", std::move(info)}}), rq.rqst_id, rq.client_id);
+  publish(Dict{{SUBTOPIC_FILE_INFO, info}}, rq.client_id);
+  publish_result(rq.cmd, RESULT_OK, Value(Dict{{SUBTOPIC_FILE_INFO, std::move(info)}}), rq.rqst_id, rq.client_id);
 }
 
 void ThreadModule_Logfile::cmd_list_data(const Request& rq) {
-  const bool processed = opt_bool(rq.data, "use_processed", false);
-  const bool with_event = rq.data.has("eventlognum");
+  const bool processed = opt_bool(rq.data, KEY_USE_PROCESSED, false);
+  const bool with_event = rq.data.has(KEY_EVENTLOGNUM);
   auto ld = logfile_->getLogData(processed, with_event);
   if (!ld) {
-    publish_result(rq.cmd, "error", no_logdata(), rq.rqst_id, rq.client_id);
+    publish_result(rq.cmd, RESULT_ERROR, no_logdata(), rq.rqst_id, rq.client_id);
     return;
   }
   Value structure(ld->getDataStructure());
-  publish(Dict{{"logdata", structure}}, rq.client_id);
-  publish_result(rq.cmd, "ok", Value(Dict{{"logdata", std::move(structure)}}), rq.rqst_id, rq.client_id);
+  publish(Dict{{SUBTOPIC_LOGDATA, structure}}, rq.client_id);
+  publish_result(rq.cmd, RESULT_OK, Value(Dict{{SUBTOPIC_LOGDATA, std::move(structure)}}), rq.rqst_id, rq.client_id);
 }
 
 void ThreadModule_Logfile::cmd_convert(const Request& rq) {
-  run_on_log(rq, "converting", "conversion failed", [this](const std::function<void(double)>& progress) {
+  run_on_log(rq, STATE_CONVERTING, "conversion failed", [this](const std::function<void(double)>& progress) {
     return logfile_->convert(progress);
   });
 }
 
 void ThreadModule_Logfile::cmd_process(const Request& rq) {
-  run_on_log(rq, "processing", "processing failed", [this](const std::function<void(double)>& progress) {
+  run_on_log(rq, STATE_PROCESSING, "processing failed", [this](const std::function<void(double)>& progress) {
     return logfile_->process(std::nullopt, {}, [&](double f, const std::string&) { progress(f); }) != nullptr;
   });
 }
@@ -180,56 +181,56 @@ void ThreadModule_Logfile::run_on_log(const Request& rq, const std::string& stat
     ok = work([&](double fraction) {
       if (mono_ms() - last < 1000) return;
       last = mono_ms();
-      publish_result(rq.cmd, "delay", Value(Dict{{"progress", fraction}}), rq.rqst_id, rq.client_id);
+      publish_result(rq.cmd, RESULT_DELAY, Value(Dict{{KEY_PROGRESS, fraction}}), rq.rqst_id, rq.client_id);
     });
     if (!ok) error = failure;
   } catch (const std::exception& e) {
     error = e.what();
   }
-  publish_service_state("idle");
-  Dict content{{"file_info", Value(logfile_->get_info())}};
-  publish(Dict{{"file_info", *content.find("file_info")}}, rq.client_id);
+  publish_service_state(STATE_IDLE);
+  Dict content{{SUBTOPIC_FILE_INFO, Value(logfile_->get_info())}};
+  publish(Dict{{SUBTOPIC_FILE_INFO, *content.find(SUBTOPIC_FILE_INFO)}}, rq.client_id);
   if (!ok) {
     log(fmt::format("{} failed: {}", rq.cmd, error));
-    content.set("error_msg", error);
+    content.set(KEY_ERROR_MSG, error);
   }
-  publish_result(rq.cmd, ok ? "ok" : "error", Value(std::move(content)), rq.rqst_id, rq.client_id);
+  publish_result(rq.cmd, ok ? RESULT_OK : RESULT_ERROR, Value(std::move(content)), rq.rqst_id, rq.client_id);
 }
 
 void ThreadModule_Logfile::cmd_data_plot(const Request& rq) {
   store::PlotRequest p;
-  p.group = req_text(rq.data, "group");
-  p.y_traces = req_names(rq.data, "trace_y", p.y_is_list);
+  p.group = req_text(rq.data, KEY_GROUP);
+  p.y_traces = req_names(rq.data, KEY_TRACE_Y, p.y_is_list);
   // "trace_x" null: the sample index.
-  if (const Value* x = rq.data.get("trace_x"); x && x->is_null()) p.x_trace.reset();
-  else p.x_trace = opt_text(rq.data, "trace_x").value_or(std::string(data::DEFAULT_TIME_TRACE));
-  p.y_group = opt_text(rq.data, "group_y").value_or(std::string{});
-  p.t_start = opt_number(rq.data, "t_start");
-  p.t_end = opt_number(rq.data, "t_end");
-  p.dt = opt_number(rq.data, "sample_dt");
-  if (auto c = opt_count(rq.data, "sample_count")) p.sample_count = static_cast<std::size_t>(*c);
+  if (const Value* x = rq.data.get(KEY_TRACE_X); x && x->is_null()) p.x_trace.reset();
+  else p.x_trace = opt_text(rq.data, KEY_TRACE_X).value_or(std::string(data::DEFAULT_TIME_TRACE));
+  p.y_group = opt_text(rq.data, KEY_GROUP_Y).value_or(std::string{});
+  p.t_start = opt_number(rq.data, KEY_T_START);
+  p.t_end = opt_number(rq.data, KEY_T_END);
+  p.dt = opt_number(rq.data, KEY_SAMPLE_DT);
+  if (auto c = opt_count(rq.data, KEY_SAMPLE_COUNT)) p.sample_count = static_cast<std::size_t>(*c);
   p.sample_mode = store::SAMPLE_MODE_INTERPOLATE;
-  const bool processed = opt_bool(rq.data, "use_processed", false);
+  const bool processed = opt_bool(rq.data, KEY_USE_PROCESSED, false);
 
   auto ld = logfile_->getLogData(processed);
   if (!ld) {
-    publish_result(rq.cmd, "error", no_logdata(), rq.rqst_id, rq.client_id);
+    publish_result(rq.cmd, RESULT_ERROR, no_logdata(), rq.rqst_id, rq.client_id);
     return;
   }
-  publish_result(rq.cmd, "ok", Value(plot_content(ld->getPlotData(p), p.y_is_list)), rq.rqst_id, rq.client_id);
+  publish_result(rq.cmd, RESULT_OK, Value(plot_content(ld->getPlotData(p), p.y_is_list)), rq.rqst_id, rq.client_id);
 }
 
 void ThreadModule_Logfile::cmd_values(const Request& rq) {
-  const std::string group = req_text(rq.data, "group");
+  const std::string group = req_text(rq.data, KEY_GROUP);
   bool is_list = false;
-  const data::Names traces = req_names(rq.data, "trace", is_list);
-  const std::vector<double> times = req_times(rq.data, "values_x");
-  const std::string trace_x = opt_text(rq.data, "trace_x").value_or(std::string(data::DEFAULT_TIME_TRACE));
-  const bool processed = opt_bool(rq.data, "use_processed", false);
+  const data::Names traces = req_names(rq.data, KEY_TRACE, is_list);
+  const std::vector<double> times = req_times(rq.data, KEY_VALUES_X);
+  const std::string trace_x = opt_text(rq.data, KEY_TRACE_X).value_or(std::string(data::DEFAULT_TIME_TRACE));
+  const bool processed = opt_bool(rq.data, KEY_USE_PROCESSED, false);
 
   auto ld = logfile_->getLogData(processed);
   if (!ld) {
-    publish_result(rq.cmd, "error", no_logdata(), rq.rqst_id, rq.client_id);
+    publish_result(rq.cmd, RESULT_ERROR, no_logdata(), rq.rqst_id, rq.client_id);
     return;
   }
   Value values;
@@ -243,25 +244,25 @@ void ThreadModule_Logfile::cmd_values(const Request& rq) {
   }
   if (values.is_null()) {
     console_line("RQST_VALUES failed");
-    publish_result(rq.cmd, "error", std::nullopt, rq.rqst_id, rq.client_id);
+    publish_result(rq.cmd, RESULT_ERROR, std::nullopt, rq.rqst_id, rq.client_id);
     return;
   }
-  publish_result(rq.cmd, "ok", Value(Dict{{"values_x", *param(rq.data, "values_x")}, {"values_y", numbers_or_null(values)}}),
+  publish_result(rq.cmd, RESULT_OK, Value(Dict{{KEY_VALUES_X, *param(rq.data, KEY_VALUES_X)}, {KEY_VALUES_Y, numbers_or_null(values)}}),
                  rq.rqst_id, rq.client_id);
 }
 
 void ThreadModule_Logfile::cmd_stats(const Request& rq) {
-  const std::string group = req_text(rq.data, "group");
-  const std::string trace = req_text(rq.data, "trace");
-  const bool processed = opt_bool(rq.data, "use_processed", false);
+  const std::string group = req_text(rq.data, KEY_GROUP);
+  const std::string trace = req_text(rq.data, KEY_TRACE);
+  const bool processed = opt_bool(rq.data, KEY_USE_PROCESSED, false);
   auto ld = logfile_->getLogData(processed);
   if (!ld) {
-    publish_result(rq.cmd, "error", no_logdata(), rq.rqst_id, rq.client_id);
+    publish_result(rq.cmd, RESULT_ERROR, no_logdata(), rq.rqst_id, rq.client_id);
     return;
   }
-  Dict content{{"datestring", logfile_->datestring()}, {"lognum", logfile_->lognum()}, {"group", group}, {"trace", trace}};
+  Dict content{{KEY_DATESTRING, logfile_->datestring()}, {KEY_LOGNUM, logfile_->lognum()}, {KEY_GROUP, group}, {KEY_TRACE, trace}};
   for (auto& [k, v] : ld->getTraceStats(group, trace)) content.set(k, std::move(v));
-  publish_result(rq.cmd, "ok", Value(std::move(content)), rq.rqst_id, rq.client_id);
+  publish_result(rq.cmd, RESULT_OK, Value(std::move(content)), rq.rqst_id, rq.client_id);
 }
 
 void ThreadModule_Logfile::cmd_open_diadem() {

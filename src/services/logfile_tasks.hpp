@@ -22,6 +22,19 @@ inline constexpr const char* TASK_JOB_UNZIP_DATESTRING = "logfiles_unzip_datestr
 inline constexpr const char* TASK_JOB_GPX_IMPORT = "logfiles_gpx_import";
 inline constexpr const char* TASK_JOB_LOGFILE_EXPORT = "logfile_export";
 
+// Parameter and result keys of the jobs beyond the shared message keys.
+inline constexpr const char* TASK_KEY_ARCHIVE = "archive";
+inline constexpr const char* TASK_KEY_CONVERT = "convert";
+inline constexpr const char* TASK_KEY_CONVERT_EVENTLOGS = "convert_eventlogs";
+inline constexpr const char* TASK_KEY_DIR_DBC = "dir_dbc";
+inline constexpr const char* TASK_KEY_EVENTNUMS = "eventnums";
+inline constexpr const char* TASK_KEY_EXTRACT_FOLDER = "extract_folder";
+inline constexpr const char* TASK_KEY_FOLDER = "folder";
+inline constexpr const char* TASK_KEY_OUTPUT_FOLDER = "output_folder";
+inline constexpr const char* TASK_KEY_PROCESS = "process";
+inline constexpr const char* TASK_KEY_TMP_DIR = "tmp_dir";
+inline constexpr const char* TASK_KEY_ZIP_NAME = "zip_name";
+
 // One log: "datestring", "lognum", "convert" (false), "process" (false).
 // States: "running", "converting", "processing" ("processing (STEP)" in debug), "finished";
 // "failed" when the log does not exist; "error" when converting or processing fails.

@@ -1,6 +1,7 @@
 // Imports and archives of the logfiles manager: logs from a folder or from uploaded files, a GPX
 // file sent as text, a zipped date folder, and the zip export of a date folder.
 #include <sys/stat.h>
+#include "core/topic_vocabulary.hpp"
 #include "store/libzip_api.hpp"
 
 #include <algorithm>
@@ -108,12 +109,12 @@ std::string zip_datestring_problem(const std::string& archive, const std::string
 }  // namespace
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_import_from_path(const Request& rq) {
-  const std::string path_text = lfm::text(rq.data, "path");
+  const std::string path_text = lfm::text(rq.data, KEY_PATH);
   const fs::path path = lfm::import_path(path_text, upload_dir());
-  const std::vector<std::int64_t> nums = lfm::lognums(rq.data, "lognums");
-  const std::string date = lfm::datestring_or_today(rq.data, "datestring");
-  const bool convert = lfm::flag(rq.data, "do_convert", true);
-  const bool process = lfm::flag(rq.data, "do_processing", false);
+  const std::vector<std::int64_t> nums = lfm::lognums(rq.data, KEY_LOGNUMS);
+  const std::string date = lfm::datestring_or_today(rq.data, KEY_DATESTRING);
+  const bool convert = lfm::flag(rq.data, KEY_DO_CONVERT, true);
+  const bool process = lfm::flag(rq.data, KEY_DO_PROCESSING, false);
 
   struct Progress {
     bool imported = false;
@@ -123,15 +124,15 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_import_fr
   auto job = quick(rq, [this, path_text, path, nums, date](Job& j) {
     toast(fmt::format("Import from {} started", path_text), "Import from SD");
     j.steps.push_back(task(TASK_JOB_IMPORT_FROM_PATH,
-                           Dict{{"path", path.string()}, {"lognums", List(nums.begin(), nums.end())}, {"datestring", date}}));
+                           Dict{{KEY_PATH, path.string()}, {KEY_LOGNUMS, List(nums.begin(), nums.end())}, {KEY_DATESTRING, date}}));
   });
   job->after_step = [this, pr, date, convert, process](Job& j, const TaskOutcome& out) {
     if (pr->imported) return;
     pr->imported = true;
     LogfileMan->Reload();
-    const Value* copied = out.result.get("lognums");
+    const Value* copied = out.result.get(KEY_LOGNUMS);
     if (!out.finished() || !copied || !copied->is_list()) {
-      pr->failure = out.state == "failed" ? "import path not found" : out.error_msg();
+      pr->failure = out.state == STATE_FAILED ? "import path not found" : out.error_msg();
       return;
     }
     std::vector<std::int64_t> lognums;
@@ -140,23 +141,23 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_import_fr
   };
   job->finish = [this, pr](Job& j) {
     LogfileMan->Reload();
-    set_service_state("idle");
+    set_service_state(STATE_IDLE);
     if (!pr->failure.empty()) {
       toast("Import failed", "Import from SD");
-      return answer(j.rq, "error", Dict{{"msg", pr->failure}});
+      return answer(j.rq, RESULT_ERROR, Dict{{KEY_MSG, pr->failure}});
     }
     toast("Import finished", "Import from SD");
-    answer(j.rq, "ok", Dict{});
+    answer(j.rq, RESULT_OK, Dict{});
   };
   return job;
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_import_files(const Request& rq) {
-  const Value& fp = rq.data["file_path"];
+  const Value& fp = rq.data[KEY_FILE_PATH];
   List given = fp.is_list() ? fp.as_list() : List{fp};
-  const std::string date = lfm::datestring_or_today(rq.data, "datestring");
-  const bool convert = lfm::flag(rq.data, "do_convert", true);
-  const bool process = convert && lfm::flag(rq.data, "do_processing", false);
+  const std::string date = lfm::datestring_or_today(rq.data, KEY_DATESTRING);
+  const bool convert = lfm::flag(rq.data, KEY_DO_CONVERT, true);
+  const bool process = convert && lfm::flag(rq.data, KEY_DO_PROCESSING, false);
 
   // Log numbers by source folder, in the order given; names that are not raw data logs are skipped.
   std::vector<std::pair<std::string, List>> folders;
@@ -171,14 +172,14 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_import_fi
     it->second.push_back(*store::getLogfileNum(name));
   }
   if (folders.empty()) {
-    answer(rq, "error");
+    answer(rq, RESULT_ERROR);
     return nullptr;
   }
   auto job = quick(rq, [this, folders, date, convert](Job& j) {
-    set_service_state("importing");
+    set_service_state(STATE_IMPORTING);
     for (const auto& [folder, nums] : folders)
       j.steps.push_back(task(TASK_JOB_IMPORT_FROM_PATH,
-                             Dict{{"path", folder}, {"lognums", nums}, {"datestring", date}, {"convert_eventlogs", convert}}));
+                             Dict{{KEY_PATH, folder}, {KEY_LOGNUMS, nums}, {KEY_DATESTRING, date}, {TASK_KEY_CONVERT_EVENTLOGS, convert}}));
   });
   // Each import adds the conversion of what it copied behind the remaining imports.
   auto imports_left = std::make_shared<std::size_t>(folders.size());
@@ -187,29 +188,29 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_import_fi
     --*imports_left;
     LogfileMan->Reload();
     std::vector<std::int64_t> lognums;
-    if (const Value* copied = out.result.get("lognums"); copied && copied->is_list())
+    if (const Value* copied = out.result.get(KEY_LOGNUMS); copied && copied->is_list())
       for (const Value& v : copied->as_list()) lognums.push_back(v.as_int());
     add_logfile_tasks(j, date, lognums, convert, process);
   };
   job->finish = [this](Job& j) {
     LogfileMan->Reload();
-    set_service_state("idle");
+    set_service_state(STATE_IDLE);
     toast("Import finished", "Import Logfiles");
-    answer(j.rq, "ok", Dict{});
+    answer(j.rq, RESULT_OK, Dict{});
   };
   return job;
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_logfile(const Request& rq) {
-  const Value& data = rq.data["data"];
+  const Value& data = rq.data[KEY_DATA];
   if (!data.is_string()) throw lfm::BadParam("'data' must be the file's text");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
-  const std::string file_type = lfm::text(rq.data, "file_type");
-  std::string filename = lfm::text(rq.data, "filename");
-  const std::string date = lfm::datestring_or_today(rq.data, "datestring");
-  const bool convert = lfm::flag(rq.data, "do_convert", false);
-  const bool process = lfm::flag(rq.data, "do_processing", false);
-  std::string comment = lfm::text(rq.data, "comment");
+  const std::int64_t lognum = lfm::lognum(rq.data, KEY_LOGNUM);
+  const std::string file_type = lfm::text(rq.data, KEY_FILE_TYPE);
+  std::string filename = lfm::text(rq.data, KEY_FILENAME);
+  const std::string date = lfm::datestring_or_today(rq.data, KEY_DATESTRING);
+  const bool convert = lfm::flag(rq.data, KEY_DO_CONVERT, false);
+  const bool process = lfm::flag(rq.data, KEY_DO_PROCESSING, false);
+  std::string comment = lfm::text(rq.data, KEY_COMMENT);
   // The user's comment follows the file name; without one no dangling separator is shown.
   if (!filename.empty())
     comment = comment.empty() ? fmt::format("imported from file {}", filename)
@@ -220,9 +221,9 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_lo
   auto scratch = std::make_shared<fs::path>();
   auto outcome = std::make_shared<TaskOutcome>();
   auto job = quick(rq, [this, data, lognum, file_type, filename, date, convert, process, comment, scratch](Job& j) {
-    if (file_type != "gpx") {
+    if (file_type != FILE_TYPE_GPX) {
       j.dropped = true;
-      return answer(j.rq, "none", Dict{});
+      return answer(j.rq, RESULT_NONE, Dict{});
     }
     // An import never replaces the files of a log that is there already.
     if (!store::Logfile_getFileNames(date, lognum, LogfileMan->path_logfiles()).empty()) {
@@ -235,8 +236,8 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_lo
     store::store_txt(data.as_string(), file.string());
     toast("GPX Import started", "Import");
     j.steps.push_back(task(TASK_JOB_GPX_IMPORT,
-                           Dict{{"file", file.string()}, {"datestring", date}, {"lognum", lognum}, {"convert", convert},
-                                {"process", process}, {"comment", comment}},
+                           Dict{{KEY_FILE, file.string()}, {KEY_DATESTRING, date}, {KEY_LOGNUM, lognum}, {TASK_KEY_CONVERT, convert},
+                                {TASK_KEY_PROCESS, process}, {KEY_COMMENT, comment}},
                            fmt::format("{}#{}", date, lognum)));
   });
   job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
@@ -244,16 +245,16 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_lo
     std::error_code ec;
     fs::remove_all(*scratch, ec);
     LogfileMan->Reload();
-    set_service_state("idle");
+    set_service_state(STATE_IDLE);
     const bool ok = outcome->finished();
     toast(ok ? "GPX Import finished" : "GPX Import failed", "Import");
-    answer(j.rq, ok ? "ok" : "error", Dict{});
+    answer(j.rq, ok ? RESULT_OK : RESULT_ERROR, Dict{});
   };
   return job;
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_datestring(const Request& rq) {
-  const std::string given = trimmed(lfm::text(rq.data, "file_path"));
+  const std::string given = trimmed(lfm::text(rq.data, KEY_FILE_PATH));
   if (!given.starts_with('u') || !given.ends_with(".zip"))
     throw lfm::BadParam(fmt::format("not an uploaded zip archive: {}", given));
   const fs::path archive = lfm::import_path(given, upload_dir());
@@ -271,76 +272,76 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_da
     const fs::path extract = archive.parent_path() / "extracted";
     log(fmt::format("extracting {} to {}", archive.string(), extract.string()));
     j.steps.push_back(task(TASK_JOB_UNZIP_DATESTRING,
-                           Dict{{"archive", archive.string()}, {"extract_folder", extract.string()}, {"datestring", date}},
+                           Dict{{TASK_KEY_ARCHIVE, archive.string()}, {TASK_KEY_EXTRACT_FOLDER, extract.string()}, {KEY_DATESTRING, date}},
                            date));
   });
   job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
   job->finish = [this, outcome](Job& j) {
     LogfileMan->Reload();
-    set_service_state("idle");
-    if (outcome->finished()) return answer(j.rq, "ok", Dict{});
-    answer(j.rq, "error", Dict{{"msg", outcome->error_msg()}});
+    set_service_state(STATE_IDLE);
+    if (outcome->finished()) return answer(j.rq, RESULT_OK, Dict{});
+    answer(j.rq, RESULT_ERROR, Dict{{KEY_MSG, outcome->error_msg()}});
   };
   return job;
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_export_log(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
-  const std::string type = lfm::text(rq.data, "type");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::int64_t lognum = lfm::lognum(rq.data, KEY_LOGNUM);
+  const std::string type = lfm::text(rq.data, KEY_TYPE);
   auto outcome = std::make_shared<TaskOutcome>();
-  const std::string title = type == "vbo" ? "VBO Export" : "GPX Export";
+  const std::string title = type == FILE_TYPE_VBO ? "VBO Export" : "GPX Export";
   auto job = quick(rq, [this, date, lognum, type, title](Job& j) {
-    if ((type != "vbo" && type != "gpx") || !LogfileMan->getLogfile(date, lognum)) {
+    if ((type != FILE_TYPE_VBO && type != FILE_TYPE_GPX) || !LogfileMan->getLogfile(date, lognum)) {
       toast("Export", "Unsupported File Format");
       j.dropped = true;
-      return answer(j.rq, "error");
+      return answer(j.rq, RESULT_ERROR);
     }
     toast("export started", title);
-    j.steps.push_back(task(TASK_JOB_LOGFILE_EXPORT, Dict{{"datestring", date}, {"lognum", lognum}, {"type", type}},
+    j.steps.push_back(task(TASK_JOB_LOGFILE_EXPORT, Dict{{KEY_DATESTRING, date}, {KEY_LOGNUM, lognum}, {KEY_TYPE, type}},
                            fmt::format("{}#{}", date, lognum)));
   });
   job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
   job->finish = [this, outcome, title](Job& j) {
     if (outcome->finished()) {
       // A copy in a new folder of the download area, so the browser can fetch the file.
-      const fs::path file(outcome->result.get_string("file"));
+      const fs::path file(outcome->result.get_string(KEY_FILE));
       const fs::path downloads = fs::absolute(PATH().DIR_WEBSERVER_DOWNLOAD);
       const std::string sub = new_numbered_folder(downloads, "d");
       if (store::file_copy(file.string(), (downloads / sub).string())) {
         toast("export done", title);
-        return answer(j.rq, "ok", Dict{{"file_path", sub + "/" + file.filename().string()}});
+        return answer(j.rq, RESULT_OK, Dict{{KEY_FILE_PATH, sub + "/" + file.filename().string()}});
       }
     }
     toast("export failed", title);
-    answer(j.rq, "error", Dict{{"msg", outcome->error_msg()}});
+    answer(j.rq, RESULT_ERROR, Dict{{KEY_MSG, outcome->error_msg()}});
   };
   return job;
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_export_zip(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
   auto sub = std::make_shared<std::string>();
   auto outcome = std::make_shared<TaskOutcome>();
   auto job = quick(rq, [this, date, sub](Job& j) {
     if (!LogfileMan->hasDatestring(date)) {
       j.dropped = true;
-      return answer(j.rq, "error");
+      return answer(j.rq, RESULT_ERROR);
     }
     const fs::path downloads = fs::absolute(PATH().DIR_WEBSERVER_DOWNLOAD);
     *sub = new_numbered_folder(downloads, "d");
     j.steps.push_back(task(TASK_JOB_ZIP_FOLDER,
-                           Dict{{"folder", LogfileMan->getDatestringFolderPath(date)},
-                                {"output_folder", (downloads / *sub).string()},
-                                {"zip_name", date + ".zip"}},
+                           Dict{{TASK_KEY_FOLDER, LogfileMan->getDatestringFolderPath(date)},
+                                {TASK_KEY_OUTPUT_FOLDER, (downloads / *sub).string()},
+                                {TASK_KEY_ZIP_NAME, date + ".zip"}},
                            date));
   });
   job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
   job->finish = [this, outcome, sub, date](Job& j) {
-    if (outcome->finished()) return answer(j.rq, "ok", Dict{{"file_path", *sub + "/" + date + ".zip"}});
+    if (outcome->finished()) return answer(j.rq, RESULT_OK, Dict{{KEY_FILE_PATH, *sub + "/" + date + ".zip"}});
     std::error_code ec;
     fs::remove_all(fs::absolute(PATH().DIR_WEBSERVER_DOWNLOAD) / *sub, ec);
-    answer(j.rq, "error", Dict{{"msg", outcome->error_msg()}});
+    answer(j.rq, RESULT_ERROR, Dict{{KEY_MSG, outcome->error_msg()}});
   };
   return job;
 }

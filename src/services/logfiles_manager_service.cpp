@@ -11,6 +11,7 @@
 #include "core/paths.hpp"
 #include "core/setup_paths.hpp"
 #include "core/topic_helpers.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "samplegen.hpp"
 #include "services/logfile_tasks.hpp"
 #include "services/logfiles_manager_params.hpp"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr const char* kDemoDatestring = "2024-06-01_demo";
 
-bool type_is_zip(const Value& d) { return d.get_string("type") == "zip"; }
+bool type_is_zip(const Value& d) { return d.get_string(KEY_TYPE) == FILE_TYPE_ZIP; }
 
 // Runs a function of the program as a task of its own (thread variant only).
 class FunctionTask : public TaskWorkerBase {
@@ -35,10 +36,10 @@ class FunctionTask : public TaskWorkerBase {
 
  protected:
   void run() override {
-    setState("running");
+    setState(STATE_RUNNING);
     fn_();
     setProgress(1.0);
-    setState("finished");
+    setState(STATE_FINISHED);
   }
 
  private:
@@ -59,7 +60,7 @@ Value lognum_value(const std::optional<std::int64_t>& n) { return n ? Value(*n) 
 }  // namespace
 
 std::string ThreadModule_LogfilesManager::TaskOutcome::error_msg() const {
-  std::string msg = result.get_string("error_msg");
+  std::string msg = result.get_string(KEY_ERROR_MSG);
   return msg.empty() ? fmt::format("task ended in state '{}'", state) : msg;
 }
 
@@ -68,7 +69,7 @@ ThreadModule_LogfilesManager::ThreadModule_LogfilesManager(DataBroadcaster& db, 
 
 ThreadModule_LogfilesManager::ThreadModule_LogfilesManager(DataBroadcaster& db, StopEvent& stop, const Options& o)
     : ThreadModule_Base("logfileman", db, stop, o) {
-  TOPIC = "logfiles";
+  TOPIC = TOPIC_LOGFILES;
   _loop_delay = 10;
   _period_dt = 1000;
   enable_diadem = o.flag("desktop");
@@ -84,39 +85,39 @@ const std::vector<ThreadModule_LogfilesManager::CommandRow>& ThreadModule_Logfil
   using S = ThreadModule_LogfilesManager;
   // In this order; the first row whose command, needs and required parameters match handles it.
   static const std::vector<CommandRow> rows = {
-      {"dev1", false, false, {}, nullptr, &S::cmd_dev, nullptr},
-      {"dev2", false, false, {}, nullptr, &S::cmd_dev, nullptr},
-      {"dev3", false, false, {}, nullptr, &S::cmd_dev, nullptr},
-      {"change_path", false, true, {}, nullptr, nullptr, &S::cmd_change_path},
-      {"get_logfile_path", false, true, {}, nullptr, &S::cmd_get_logfile_path, nullptr},
-      {"list_files", false, false, {}, nullptr, &S::cmd_list_files, nullptr},
-      {"list_files_sd", false, false, {}, nullptr, &S::cmd_list_files_sd, nullptr},
-      {"import_logfile", true, false, {"path", "lognums"}, nullptr, nullptr, &S::cmd_import_from_path},
-      {"import_logfile", true, false, {"file_path"}, nullptr, nullptr, &S::cmd_import_files},
-      {"upload_logfile", true, false, {"data", "lognum", "file_type"}, nullptr, nullptr, &S::cmd_upload_logfile},
-      {"upload_datestring", true, false, {"file_path"}, nullptr, nullptr, &S::cmd_upload_datestring},
-      {"export", false, false, {"type", "datestring"}, type_is_zip, nullptr, &S::cmd_export_zip},
-      {"create_datestring", true, false, {"datestring"}, nullptr, nullptr, &S::cmd_create_datestring},
-      {"delete_datestring", true, false, {"datestring"}, nullptr, nullptr, &S::cmd_delete_datestring},
-      {"move_logfile", true, false, {"datestring", "lognum", "datestring_dst"}, nullptr, nullptr, &S::cmd_move_logfile},
-      {"rename_datestring", true, false, {"datestring", "datestring_new"}, nullptr, nullptr, &S::cmd_rename_datestring},
-      {"rqst_content_info", false, false, {"datestring"}, nullptr, &S::cmd_rqst_content_info, nullptr},
-      {"write_content", true, false, {"datestring", "text"}, nullptr, nullptr, &S::cmd_write_content},
-      {"delete_logfile", true, false, {"datestring", "lognum"}, nullptr, nullptr, &S::cmd_delete_logfile},
-      {"rqst_file_info", false, false, {"datestring", "lognum"}, nullptr, &S::cmd_rqst_file_info, nullptr},
-      {"process_param_update", true, false, {"datestring", "lognum", "process_param"}, nullptr, nullptr,
+      {CMD_DEV1, false, false, {}, nullptr, &S::cmd_dev, nullptr},
+      {CMD_DEV2, false, false, {}, nullptr, &S::cmd_dev, nullptr},
+      {CMD_DEV3, false, false, {}, nullptr, &S::cmd_dev, nullptr},
+      {CMD_CHANGE_PATH, false, true, {}, nullptr, nullptr, &S::cmd_change_path},
+      {CMD_GET_LOGFILE_PATH, false, true, {}, nullptr, &S::cmd_get_logfile_path, nullptr},
+      {CMD_LIST_FILES, false, false, {}, nullptr, &S::cmd_list_files, nullptr},
+      {CMD_LIST_FILES_SD, false, false, {}, nullptr, &S::cmd_list_files_sd, nullptr},
+      {CMD_IMPORT_LOGFILE, true, false, {KEY_PATH, KEY_LOGNUMS}, nullptr, nullptr, &S::cmd_import_from_path},
+      {CMD_IMPORT_LOGFILE, true, false, {KEY_FILE_PATH}, nullptr, nullptr, &S::cmd_import_files},
+      {CMD_UPLOAD_LOGFILE, true, false, {KEY_DATA, KEY_LOGNUM, KEY_FILE_TYPE}, nullptr, nullptr, &S::cmd_upload_logfile},
+      {CMD_UPLOAD_DATESTRING, true, false, {KEY_FILE_PATH}, nullptr, nullptr, &S::cmd_upload_datestring},
+      {CMD_EXPORT, false, false, {KEY_TYPE, KEY_DATESTRING}, type_is_zip, nullptr, &S::cmd_export_zip},
+      {CMD_CREATE_DATESTRING, true, false, {KEY_DATESTRING}, nullptr, nullptr, &S::cmd_create_datestring},
+      {CMD_DELETE_DATESTRING, true, false, {KEY_DATESTRING}, nullptr, nullptr, &S::cmd_delete_datestring},
+      {CMD_MOVE_LOGFILE, true, false, {KEY_DATESTRING, KEY_LOGNUM, KEY_DATESTRING_DST}, nullptr, nullptr, &S::cmd_move_logfile},
+      {CMD_RENAME_DATESTRING, true, false, {KEY_DATESTRING, KEY_DATESTRING_NEW}, nullptr, nullptr, &S::cmd_rename_datestring},
+      {CMD_RQST_CONTENT_INFO, false, false, {KEY_DATESTRING}, nullptr, &S::cmd_rqst_content_info, nullptr},
+      {CMD_WRITE_CONTENT, true, false, {KEY_DATESTRING, KEY_TEXT}, nullptr, nullptr, &S::cmd_write_content},
+      {CMD_DELETE_LOGFILE, true, false, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, nullptr, &S::cmd_delete_logfile},
+      {CMD_RQST_FILE_DETAILS, false, false, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, &S::cmd_rqst_file_info, nullptr},
+      {CMD_PROCESS_PARAM_UPDATE, true, false, {KEY_DATESTRING, KEY_LOGNUM, KEY_PROCESS_PARAM}, nullptr, nullptr,
        &S::cmd_process_param_update},
-      {"logfile_convert", true, false, {"datestring", "lognum"}, nullptr, nullptr, &S::cmd_logfile_tasks},
-      {"logfile_process", true, false, {"datestring", "lognum"}, nullptr, nullptr, &S::cmd_logfile_tasks},
-      {"rqst_data_plot", false, false, {"datestring", "lognum", "group", "trace_y"}, nullptr, &S::cmd_rqst_data_plot,
+      {CMD_LOGFILE_CONVERT, true, false, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, nullptr, &S::cmd_logfile_tasks},
+      {CMD_LOGFILE_PROCESS, true, false, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, nullptr, &S::cmd_logfile_tasks},
+      {CMD_RQST_DATA_PLOT, false, false, {KEY_DATESTRING, KEY_LOGNUM, KEY_GROUP, KEY_TRACE_Y}, nullptr, &S::cmd_rqst_data_plot,
        nullptr},
-      {"export", false, false, {"datestring", "lognum", "type"}, nullptr, nullptr, &S::cmd_export_log},
-      {"open_diadem", false, true, {"datestring", "lognum"}, nullptr, &S::cmd_open_diadem, nullptr},
-      {"load_demo_day", true, false, {}, nullptr, nullptr, &S::cmd_load_demo_day},
-      {"log_laps", false, false, {"datestring", "lognum"}, nullptr, &S::cmd_log_laps, nullptr},
-      {"tracks_list", false, false, {}, nullptr, &S::cmd_tracks_list, nullptr},
-      {"track_save", true, false, {"track"}, nullptr, &S::cmd_track_save, nullptr},
-      {"track_delete", true, false, {"track_id"}, nullptr, &S::cmd_track_delete, nullptr},
+      {CMD_EXPORT, false, false, {KEY_DATESTRING, KEY_LOGNUM, KEY_TYPE}, nullptr, nullptr, &S::cmd_export_log},
+      {CMD_OPEN_DIADEM, false, true, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, &S::cmd_open_diadem, nullptr},
+      {CMD_LOAD_DEMO_DAY, true, false, {}, nullptr, nullptr, &S::cmd_load_demo_day},
+      {CMD_LOG_LAPS, false, false, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, &S::cmd_log_laps, nullptr},
+      {CMD_TRACKS_LIST, false, false, {}, nullptr, &S::cmd_tracks_list, nullptr},
+      {CMD_TRACK_SAVE, true, false, {KEY_TRACK}, nullptr, &S::cmd_track_save, nullptr},
+      {CMD_TRACK_DELETE, true, false, {KEY_TRACK_ID}, nullptr, &S::cmd_track_delete, nullptr},
   };
   return rows;
 }
@@ -144,10 +145,10 @@ void ThreadModule_LogfilesManager::onTopicCMDIn(const std::string& cmd, const Va
       }
     } catch (const lfm::BadParam& e) {
       logd(fmt::format("{}: {}", cmd, e.what()));
-      answer(rq, "error", Dict{{"msg", e.what()}});
+      answer(rq, RESULT_ERROR, Dict{{KEY_MSG, e.what()}});
     } catch (const std::exception& e) {
       log(fmt::format("input data error: {}: {}", e.what(), repr(topic_data_filter_for_print(data))));
-      answer(rq, "error", Dict{{"msg", e.what()}});
+      answer(rq, RESULT_ERROR, Dict{{KEY_MSG, e.what()}});
     }
     return;
   }
@@ -160,13 +161,13 @@ void ThreadModule_LogfilesManager::answer(const Request& rq, const std::string& 
 
 void ThreadModule_LogfilesManager::set_service_state(const std::string& s) {
   state_ = s;
-  publish_state(Dict{{"state", s}, {"progress", Value()}});
+  publish_state(Dict{{KEY_STATE, s}, {KEY_PROGRESS, Value()}});
 }
 
 Dict ThreadModule_LogfilesManager::task_params() const {
-  return Dict{{"path_logfiles", LogfileMan->path_logfiles()},
-              {"dir_dbc", fs::absolute(PATH().DIR_DBC_FILES).lexically_normal().string()},
-              {"debug", _enable_debug}};
+  return Dict{{KEY_PATH_LOGFILES, LogfileMan->path_logfiles()},
+              {TASK_KEY_DIR_DBC, fs::absolute(PATH().DIR_DBC_FILES).lexically_normal().string()},
+              {KEY_DEBUG, _enable_debug}};
 }
 
 ThreadModule_LogfilesManager::TaskStep ThreadModule_LogfilesManager::task(const char* job, Dict params,
@@ -190,19 +191,19 @@ void ThreadModule_LogfilesManager::guarded(Job& job, const std::function<void()>
   } catch (const std::exception& e) {
     log(fmt::format("{} failed: {}", job.rq.cmd, e.what()));
     job.dropped = true;
-    answer(job.rq, "error", Dict{{"msg", e.what()}});
+    answer(job.rq, RESULT_ERROR, Dict{{KEY_MSG, e.what()}});
   }
 }
 
 void ThreadModule_LogfilesManager::enqueue(JobPtr job) {
   if (queue_.size() >= kMaxQueuedJobs) {
-    answer(job->rq, "error", Dict{{"msg", "too many commands waiting"}});
+    answer(job->rq, RESULT_ERROR, Dict{{KEY_MSG, "too many commands waiting"}});
     return;
   }
   const bool waits = active_ || !queue_.empty();
   queue_.push_back(std::move(job));
   const Job& j = *queue_.back();
-  if (waits && !j.rq.rqst_id.is_null()) answer(j.rq, "delay", Dict{{"queued", static_cast<std::int64_t>(queue_.size())}});
+  if (waits && !j.rq.rqst_id.is_null()) answer(j.rq, RESULT_DELAY, Dict{{KEY_QUEUED, static_cast<std::int64_t>(queue_.size())}});
   advance_jobs();
 }
 
@@ -224,7 +225,7 @@ void ThreadModule_LogfilesManager::advance_jobs() {
     }
     if (!active_->dropped && active_->finish) guarded(*active_, [this] { active_->finish(*active_); });
     active_.reset();
-    if (queue_.empty() && state_ != "idle") set_service_state("idle");
+    if (queue_.empty() && state_ != STATE_IDLE) set_service_state(STATE_IDLE);
   }
 }
 
@@ -240,14 +241,14 @@ void ThreadModule_LogfilesManager::start_task(TaskStep step) {
 
 void ThreadModule_LogfilesManager::publish_task_state() {
   const std::string st = task_->getState();
-  publish_state(Dict{{"state", task_suffix_.empty() ? st : st + " " + task_suffix_}, {"progress", task_->getProgress()}});
+  publish_state(Dict{{KEY_STATE, task_suffix_.empty() ? st : st + " " + task_suffix_}, {KEY_PROGRESS, task_->getProgress()}});
 }
 
 void ThreadModule_LogfilesManager::poll_task() {
   if (task_->isRunning()) return;
   task_->join_for(std::chrono::seconds(10));
   TaskOutcome out{task_->getState(), task_->getProgress(), task_->getResult()};
-  publish_state(Dict{{"state", out.state}, {"progress", out.progress}});
+  publish_state(Dict{{KEY_STATE, out.state}, {KEY_PROGRESS, out.progress}});
   if (!out.finished()) log(fmt::format("{} ended in '{}': {}", task_->name(), out.state, out.error_msg()));
   task_.reset();
   if (active_ && !active_->dropped && active_->after_step)
@@ -260,7 +261,7 @@ void ThreadModule_LogfilesManager::report_active() {
   const std::int64_t now = mono_ms();
   if (now - active_report_ms_ < 1000) return;
   active_report_ms_ = now;
-  if (!active_->rq.rqst_id.is_null()) answer(active_->rq, "delay", Dict{});
+  if (!active_->rq.rqst_id.is_null()) answer(active_->rq, RESULT_DELAY, Dict{});
   if (!task_) return;
   publish_task_state();
   log(fmt::format("waiting for {} ({})", task_->name(), task_->getState()));
@@ -274,7 +275,7 @@ void ThreadModule_LogfilesManager::report_queue() {
   std::int64_t place = 0;
   for (const JobPtr& j : queue_) {
     ++place;
-    if (!j->rq.rqst_id.is_null()) answer(j->rq, "delay", Dict{{"queued", place}});
+    if (!j->rq.rqst_id.is_null()) answer(j->rq, RESULT_DELAY, Dict{{KEY_QUEUED, place}});
   }
 }
 
@@ -288,7 +289,7 @@ void ThreadModule_LogfilesManager::loop() {
     // The job bookkeeping must never end the service: the job in hand is given up.
     log(fmt::format("job error: {}", e.what()));
     if (active_) {
-      answer(active_->rq, "error", Dict{{"msg", e.what()}});
+      answer(active_->rq, RESULT_ERROR, Dict{{KEY_MSG, e.what()}});
       active_.reset();
     }
   }
@@ -296,7 +297,7 @@ void ThreadModule_LogfilesManager::loop() {
 
 void ThreadModule_LogfilesManager::period() {
   // While a task runs, its own state reports replace this one.
-  if (!active_ && !task_) publish_state(Dict{{"state", state_}, {"progress", Value()}});
+  if (!active_ && !task_) publish_state(Dict{{KEY_STATE, state_}, {KEY_PROGRESS, Value()}});
 }
 
 void ThreadModule_LogfilesManager::end() {
@@ -320,7 +321,7 @@ void ThreadModule_LogfilesManager::add_logfile_tasks(Job& job, const std::string
       continue;
     }
     job.steps.push_back(task(TASK_JOB_LOGFILE,
-                             Dict{{"datestring", datestring}, {"lognum", n}, {"convert", convert}, {"process", process}},
+                             Dict{{KEY_DATESTRING, datestring}, {KEY_LOGNUM, n}, {TASK_KEY_CONVERT, convert}, {TASK_KEY_PROCESS, process}},
                              fmt::format("{}#{}", datestring, n)));
   }
 }
@@ -330,19 +331,19 @@ void ThreadModule_LogfilesManager::add_logfile_tasks(Job& job, const std::string
 
 void ThreadModule_LogfilesManager::cmd_dev(const Request& rq) {
   log(fmt::format("{} data={}", rq.cmd, repr(topic_data_filter_for_print(rq.data))));
-  answer(rq, "ok");
+  answer(rq, RESULT_OK);
 }
 
 void ThreadModule_LogfilesManager::cmd_get_logfile_path(const Request& rq) {
-  answer(rq, "ok", Dict{{"path_logfiles", LogfileMan->path_logfiles()}});
+  answer(rq, RESULT_OK, Dict{{KEY_PATH_LOGFILES, LogfileMan->path_logfiles()}});
 }
 
 void ThreadModule_LogfilesManager::cmd_list_files(const Request& rq) {
-  const bool reload = lfm::flag(rq.data, "do_reload", false);
+  const bool reload = lfm::flag(rq.data, KEY_DO_RELOAD, false);
   Dict map;
   for (const auto& [date, nums] : LogfileMan->getAllLogfiles(reload)) map.set(date, List(nums.begin(), nums.end()));
-  if (!rq.rqst_id.is_null()) answer(rq, "ok", Value(std::move(map)));
-  else publish(Dict{{"logfiles", std::move(map)}}, rq.client_id);
+  if (!rq.rqst_id.is_null()) answer(rq, RESULT_OK, Value(std::move(map)));
+  else publish(Dict{{SUBTOPIC_LOGFILES, std::move(map)}}, rq.client_id);
 }
 
 void ThreadModule_LogfilesManager::cmd_list_files_sd(const Request& rq) {
@@ -353,68 +354,68 @@ void ThreadModule_LogfilesManager::cmd_list_files_sd(const Request& rq) {
     for (const auto& [num, info] : sd.logs) logs.set(std::to_string(num), info);
     lognums = std::move(logs);
   }
-  answer(rq, "ok", Dict{{"path", sd.path}, {"lognums", std::move(lognums)}});
+  answer(rq, RESULT_OK, Dict{{KEY_PATH, sd.path}, {KEY_LOGNUMS, std::move(lognums)}});
 }
 
 void ThreadModule_LogfilesManager::cmd_rqst_content_info(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const auto lognum = lfm::lognum_opt(rq.data, "lognum");
-  Dict content{{"datestring", date}, {"lognum", lognum_value(lognum)}, {"text", LogfileMan->getContentInfo(date, lognum)}};
-  if (!rq.rqst_id.is_null()) answer(rq, "ok", Value(std::move(content)));
-  else publish(Dict{{"content_info", std::move(content)}}, rq.client_id);
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const auto lognum = lfm::lognum_opt(rq.data, KEY_LOGNUM);
+  Dict content{{KEY_DATESTRING, date}, {KEY_LOGNUM, lognum_value(lognum)}, {KEY_TEXT, LogfileMan->getContentInfo(date, lognum)}};
+  if (!rq.rqst_id.is_null()) answer(rq, RESULT_OK, Value(std::move(content)));
+  else publish(Dict{{SUBTOPIC_CONTENT_INFO, std::move(content)}}, rq.client_id);
 }
 
 void ThreadModule_LogfilesManager::cmd_rqst_file_info(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::int64_t lognum = lfm::lognum(rq.data, KEY_LOGNUM);
   auto log = LogfileMan->getLogfile(date, lognum);
-  if (!log) return answer(rq, "error", Dict{});
+  if (!log) return answer(rq, RESULT_ERROR, Dict{});
   Dict info = log->get_info();
-  if (!rq.rqst_id.is_null()) answer(rq, "ok", Value(std::move(info)));
-  else publish(Dict{{"file_info", std::move(info)}}, rq.client_id);
+  if (!rq.rqst_id.is_null()) answer(rq, RESULT_OK, Value(std::move(info)));
+  else publish(Dict{{SUBTOPIC_FILE_INFO, std::move(info)}}, rq.client_id);
 }
 
 void ThreadModule_LogfilesManager::cmd_rqst_data_plot(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::int64_t lognum = lfm::lognum(rq.data, KEY_LOGNUM);
   store::PlotRequest pr;
-  pr.group = lfm::text(rq.data, "group");
-  pr.y_traces = {lfm::text(rq.data, "trace_y")};
-  pr.x_trace = lfm::text(rq.data, "trace_x", "Time");
+  pr.group = lfm::text(rq.data, KEY_GROUP);
+  pr.y_traces = {lfm::text(rq.data, KEY_TRACE_Y)};
+  pr.x_trace = lfm::text(rq.data, KEY_TRACE_X, "Time");
   pr.sample_mode = store::SAMPLE_MODE_INTERPOLATE;
-  const bool processed = lfm::flag(rq.data, "use_processed", false);
-  if (auto n = lfm::count_opt(rq.data, "sample_count", kMaxPlotPoints)) pr.sample_count = static_cast<std::size_t>(*n);
-  pr.dt = lfm::positive_opt(rq.data, "sample_dt");
+  const bool processed = lfm::flag(rq.data, KEY_USE_PROCESSED, false);
+  if (auto n = lfm::count_opt(rq.data, KEY_SAMPLE_COUNT, kMaxPlotPoints)) pr.sample_count = static_cast<std::size_t>(*n);
+  pr.dt = lfm::positive_opt(rq.data, KEY_SAMPLE_DT);
 
   auto log = LogfileMan->getLogfile(date, lognum);
   auto lfd = log ? log->getLogData(processed) : std::nullopt;
-  if (!lfd) return answer(rq, "error", Dict{});
+  if (!lfd) return answer(rq, RESULT_ERROR, Dict{});
   // The answer never holds more than kMaxPlotPoints points, whatever spacing was asked for.
   if (pr.dt && !pr.sample_count) {
     const Dict stats = lfd->getGroupStats(pr.group);
-    const Value* duration = stats.find("duration");
+    const Value* duration = stats.find(KEY_DURATION);
     if (duration && duration->is_number() && duration->as_double() / *pr.dt > static_cast<double>(kMaxPlotPoints))
       throw lfm::BadParam(fmt::format("'sample_dt' {} asks for more than {} points", *pr.dt, kMaxPlotPoints));
   }
   if (!pr.dt && !pr.sample_count) pr.sample_count_limit = static_cast<std::size_t>(kMaxPlotPoints);
   const store::PlotData pd = lfd->getPlotData(pr);
-  answer(rq, "ok",
-         Dict{{"datestring", date}, {"lognum", lognum}, {"values_x", values_list(pd.x)}, {"values_y", values_list(pd.y)}});
+  answer(rq, RESULT_OK,
+         Dict{{KEY_DATESTRING, date}, {KEY_LOGNUM, lognum}, {KEY_VALUES_X, values_list(pd.x)}, {KEY_VALUES_Y, values_list(pd.y)}});
 }
 
 void ThreadModule_LogfilesManager::cmd_open_diadem(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::int64_t lognum = lfm::lognum(rq.data, KEY_LOGNUM);
   auto log = LogfileMan->getLogfile(date, lognum);
   if (!log) return;
-  if (auto e = lfm::lognum_opt(rq.data, "eventlognum")) {
+  if (auto e = lfm::lognum_opt(rq.data, KEY_EVENTLOGNUM)) {
     const std::string path = store::getEventLog_Path(date, *e, LogfileMan->path_logfiles());
     std::error_code ec;
     if (fs::is_regular_file(path, ec)) store::OpenDiadem(path, std::nullopt, false);
     return;
   }
-  const bool load_can = lfm::flag(rq.data, "load_can", false);
-  auto lfd = log->getLogData(lfm::flag(rq.data, "use_processed", false), lfm::flag(rq.data, "load_event", false), true);
+  const bool load_can = lfm::flag(rq.data, KEY_LOAD_CAN, false);
+  auto lfd = log->getLogData(lfm::flag(rq.data, KEY_USE_PROCESSED, false), lfm::flag(rq.data, KEY_LOAD_EVENT, false), true);
   if (!lfd) return;
   if (load_can && log->load_data_can() && log->data_can()) lfd->addData(*log->data_can());
   store::OpenDiadem_Data(*lfd->getData(), std::nullopt, false);
@@ -433,54 +434,54 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_change_pa
                                 }});
   job->finish = [this](Job& j) {
     LogfileMan = std::make_unique<logfiles::LogFileManager>(fs::absolute(PATH().DIR_LOGFILES).string());
-    answer(j.rq, "ok");
+    answer(j.rq, RESULT_OK);
   };
   return job;
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_create_datestring(const Request& rq) {
-  const std::string date = lfm::text(rq.data, "datestring");
+  const std::string date = lfm::text(rq.data, KEY_DATESTRING);
   return quick(rq, [this, date](Job& j) {
     const bool ok = LogfileMan->createDatestring(date);
     toast(ok ? "New Datestring Created" : "Create of new Datestring failed", "Logfiles");
-    answer(j.rq, ok ? "ok" : "error");
+    answer(j.rq, ok ? RESULT_OK : RESULT_ERROR);
   });
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_delete_datestring(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  return quick(rq, [this, date](Job& j) { answer(j.rq, LogfileMan->deleteDatestring(date) ? "ok" : "error", Dict{}); });
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  return quick(rq, [this, date](Job& j) { answer(j.rq, LogfileMan->deleteDatestring(date) ? RESULT_OK : RESULT_ERROR, Dict{}); });
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_rename_datestring(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::string date_new = lfm::datestring(rq.data, "datestring_new");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::string date_new = lfm::datestring(rq.data, KEY_DATESTRING_NEW);
   return quick(rq, [this, date, date_new](Job& j) {
-    answer(j.rq, LogfileMan->renameDatestring(date, date_new) ? "ok" : "error", Dict{});
+    answer(j.rq, LogfileMan->renameDatestring(date, date_new) ? RESULT_OK : RESULT_ERROR, Dict{});
   });
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_move_logfile(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
-  const std::string dst = lfm::datestring(rq.data, "datestring_dst");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::int64_t lognum = lfm::lognum(rq.data, KEY_LOGNUM);
+  const std::string dst = lfm::datestring(rq.data, KEY_DATESTRING_DST);
   return quick(rq, [this, date, lognum, dst](Job& j) {
-    answer(j.rq, LogfileMan->moveLogfile(date, lognum, dst) ? "ok" : "error", Dict{});
+    answer(j.rq, LogfileMan->moveLogfile(date, lognum, dst) ? RESULT_OK : RESULT_ERROR, Dict{});
   });
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_delete_logfile(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::int64_t lognum = lfm::lognum(rq.data, KEY_LOGNUM);
   return quick(rq, [this, date, lognum](Job& j) {
-    answer(j.rq, LogfileMan->deleteLogfile(date, lognum) ? "ok" : "error", Dict{});
+    answer(j.rq, LogfileMan->deleteLogfile(date, lognum) ? RESULT_OK : RESULT_ERROR, Dict{});
   });
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_write_content(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::string text = lfm::text(rq.data, "text");
-  const auto lognum = lfm::lognum_opt(rq.data, "lognum");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::string text = lfm::text(rq.data, KEY_TEXT);
+  const auto lognum = lfm::lognum_opt(rq.data, KEY_LOGNUM);
   return quick(rq, [this, date, text, lognum](Job& j) {
     if (!LogfileMan->hasDatestring(date)) throw lfm::BadParam(fmt::format("date folder {} not found", date));
     if (lognum) {
@@ -489,34 +490,34 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_write_con
       store::CreateLogFileSubfolder(date, *lognum, LogfileMan->path_logfiles());
     }
     LogfileMan->setContentInfo(text, date, lognum);
-    answer(j.rq, "ok", Dict{{"datestring", date}, {"lognum", lognum_value(lognum)}});
+    answer(j.rq, RESULT_OK, Dict{{KEY_DATESTRING, date}, {KEY_LOGNUM, lognum_value(lognum)}});
   });
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_process_param_update(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
-  const Value* params = rq.data.get("process_param");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::int64_t lognum = lfm::lognum(rq.data, KEY_LOGNUM);
+  const Value* params = rq.data.get(KEY_PROCESS_PARAM);
   if (!params || !params->is_dict()) throw lfm::BadParam("'process_param' must be a mapping");
   return quick(rq, [this, date, lognum, update = params->as_dict()](Job& j) {
     auto log = LogfileMan->getLogfile(date, lognum);
-    if (!log) return answer(j.rq, "error", Dict{});
+    if (!log) return answer(j.rq, RESULT_ERROR, Dict{});
     store::ProcessParam& pp = log->get_ProcessParam();
     pp.get_meta();  // loads the stored parameters first
     pp.update(update);
     toast("Parameter Updated", "Process Param");
-    answer(j.rq, "ok", Value(pp.load()));
+    answer(j.rq, RESULT_OK, Value(pp.load()));
   });
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_logfile_tasks(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::vector<std::int64_t> nums = lfm::lognums(rq.data, "lognum");
-  const bool convert = rq.cmd == "logfile_convert";
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::vector<std::int64_t> nums = lfm::lognums(rq.data, KEY_LOGNUM);
+  const bool convert = rq.cmd == CMD_LOGFILE_CONVERT;
   auto job = quick(rq, [this, date, nums, convert](Job& j) { add_logfile_tasks(j, date, nums, convert, !convert); });
   job->finish = [this](Job& j) {
     LogfileMan->Reload();
-    answer(j.rq, "ok");
+    answer(j.rq, RESULT_OK);
   };
   return job;
 }
@@ -524,8 +525,8 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_logfile_t
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_load_demo_day(const Request& rq) {
   Value with_default = rq.data;
-  if (!with_default.has("datestring") || with_default["datestring"].is_null()) with_default["datestring"] = kDemoDatestring;
-  const std::string date = lfm::datestring(with_default, "datestring");
+  if (!with_default.has(KEY_DATESTRING) || with_default[KEY_DATESTRING].is_null()) with_default[KEY_DATESTRING] = kDemoDatestring;
+  const std::string date = lfm::datestring(with_default, KEY_DATESTRING);
   samplegen::Options so;
   so.out = "unused";
   so.date = date;
@@ -538,8 +539,8 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_load_demo
   auto job = quick(rq, [this, date](Job& j) {
     if (LogfileMan->hasDatestring(date)) throw lfm::BadParam(fmt::format("date folder {} exists already", date));
     j.steps.push_back(task(TASK_JOB_DEMO_DAY,
-                           Dict{{"datestring", date},
-                                {"tmp_dir", fs::absolute(PATH().DIR_TMP_LOCAL).lexically_normal().string()}},
+                           Dict{{KEY_DATESTRING, date},
+                                {TASK_KEY_TMP_DIR, fs::absolute(PATH().DIR_TMP_LOCAL).lexically_normal().string()}},
                            date));
   });
   // The generated day is converted and processed at once, so it opens like a finished day.
@@ -553,8 +554,8 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_load_demo
   };
   job->finish = [this, outcome, date](Job& j) {
     LogfileMan->Reload();
-    if (outcome->finished()) return answer(j.rq, "ok", Dict{{"datestring", date}});
-    answer(j.rq, "error", Dict{{"msg", outcome->error_msg()}});
+    if (outcome->finished()) return answer(j.rq, RESULT_OK, Dict{{KEY_DATESTRING, date}});
+    answer(j.rq, RESULT_ERROR, Dict{{KEY_MSG, outcome->error_msg()}});
   };
   return job;
 }

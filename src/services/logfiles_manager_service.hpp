@@ -31,6 +31,7 @@
 
 #include "core/task_worker.hpp"
 #include "core/thread_module.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "logfiles/logfile_manager.hpp"
 #include "tracks/tracks_manager.hpp"
 
@@ -68,7 +69,7 @@ class ThreadModule_LogfilesManager : public ThreadModule_Base {
     std::string state;
     double progress = 0.0;
     Value result;
-    bool finished() const { return state == "finished"; }
+    bool finished() const { return state == STATE_FINISHED; }
     std::string error_msg() const;
   };
   // One task of a job: a registered job by name, or a worker of its own (thread only).
@@ -160,7 +161,7 @@ class ThreadModule_LogfilesManager : public ThreadModule_Base {
 
   std::unique_ptr<logfiles::LogFileManager> LogfileMan;
   std::unique_ptr<tracks::TracksManager> tracks_;
-  std::string state_ = "idle";
+  std::string state_ = STATE_IDLE;
 
   JobPtr active_;
   std::deque<JobPtr> queue_;

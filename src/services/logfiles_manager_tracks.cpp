@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/paths.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "services/logfiles_manager_params.hpp"
 #include "services/logfiles_manager_service.hpp"
 #include "tracks/course_laps.hpp"
@@ -46,25 +47,25 @@ tracks::TracksManager& ThreadModule_LogfilesManager::tracks_manager() {
 }
 
 void ThreadModule_LogfilesManager::cmd_log_laps(const Request& rq) {
-  const std::string date = lfm::datestring(rq.data, "datestring");
-  const std::int64_t lognum = lfm::lognum(rq.data, "lognum");
+  const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
+  const std::int64_t lognum = lfm::lognum(rq.data, KEY_LOGNUM);
   auto log = LogfileMan->getLogfile(date, lognum);
-  if (!log) return answer(rq, "error", Dict{{"msg", fmt::format("there is no log {}#{}", date, lognum)}});
+  if (!log) return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("there is no log {}#{}", date, lognum)}});
 
   tracks::Course course;
   Dict content;
-  if (const Value* id = rq.data.get("track_id"); id && !id->is_null()) {
-    const std::int64_t track_id = track_id_param(rq.data, "track_id");
+  if (const Value* id = rq.data.get(KEY_TRACK_ID); id && !id->is_null()) {
+    const std::int64_t track_id = track_id_param(rq.data, KEY_TRACK_ID);
     const auto track = tracks_manager().getTrack_byID(track_id);
-    if (!track) return answer(rq, "error", Dict{{"msg", fmt::format("there is no track {}", track_id)}});
-    if (!track->hasGateA()) return answer(rq, "error", Dict{{"msg", fmt::format("track {} has no gate A", track_id)}});
+    if (!track) return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("there is no track {}", track_id)}});
+    if (!track->hasGateA()) return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("track {} has no gate A", track_id)}});
     course = course_of(*track);
-    content.set("track_id", track_id);
+    content.set(KEY_TRACK_ID, track_id);
   } else {
     const store::Type_Meta meta = log->get_ProcessParam().get_meta();
     const Value* a = meta.find("maneuver_gate_a");
     const auto gate_a = a ? tracks::gate_latlon(*a) : std::nullopt;
-    if (!gate_a) return answer(rq, "error", Dict{{"msg", "the log's process parameters hold no gate A"}});
+    if (!gate_a) return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, "the log's process parameters hold no gate A"}});
     course.a = *gate_a;
     if (const Value* b = meta.find("maneuver_gate_b"); b && !b->is_null()) course.b = tracks::gate_latlon(*b);
   }
@@ -74,11 +75,11 @@ void ThreadModule_LogfilesManager::cmd_log_laps(const Request& rq) {
   const tracks::PositionTraces pos;
   const data::Type_Group* g = data ? data->find(pos.group) : nullptr;
   if (!g || !g->contains(pos.lat) || !g->contains(pos.lon) || !g->contains(data::DEFAULT_TIME_TRACE))
-    return answer(rq, "error", Dict{{"msg", fmt::format("log {}#{} has no processed GPS positions", date, lognum)}});
-  content.set("laps", Value(tracks::laps_to_list(tracks::find_course_laps(*data, course, pos))));
-  content.set("datestring", date);
-  content.set("lognum", lognum);
-  answer(rq, "ok", Value(std::move(content)));
+    return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("log {}#{} has no processed GPS positions", date, lognum)}});
+  content.set(KEY_LAPS, Value(tracks::laps_to_list(tracks::find_course_laps(*data, course, pos))));
+  content.set(KEY_DATESTRING, date);
+  content.set(KEY_LOGNUM, lognum);
+  answer(rq, RESULT_OK, Value(std::move(content)));
 }
 
 void ThreadModule_LogfilesManager::cmd_tracks_list(const Request& rq) {
@@ -86,29 +87,29 @@ void ThreadModule_LogfilesManager::cmd_tracks_list(const Request& rq) {
   List out;
   for (std::int64_t id : tm.getAllTrackIDs())
     if (auto t = tm.getTrack_byID(id)) out.emplace_back(t->getData());
-  answer(rq, "ok", Dict{{"tracks", Value(std::move(out))}});
+  answer(rq, RESULT_OK, Dict{{SUBTOPIC_TRACKS, Value(std::move(out))}});
 }
 
 void ThreadModule_LogfilesManager::cmd_track_save(const Request& rq) {
-  const Value& data = rq.data["track"];
+  const Value& data = rq.data[KEY_TRACK];
   if (auto problem = tracks::track_data_problem(data))
-    return answer(rq, "error", Dict{{"msg", fmt::format("the track is refused: {}", *problem)}});
+    return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("the track is refused: {}", *problem)}});
   tracks::qTrack track(data.as_dict());
   if (!track.getID() || !tracks::track_id_is_valid(*track.getID()))
-    return answer(rq, "error", Dict{{"msg", "the track needs a valid id"}});
-  if (!track.hasGateA()) return answer(rq, "error", Dict{{"msg", "the track needs gate A"}});
+    return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, "the track needs a valid id"}});
+  if (!track.hasGateA()) return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, "the track needs gate A"}});
   try {
     tracks_manager().updateTrack(track);
   } catch (const tracks::SqliteError& e) {
-    return answer(rq, "error", Dict{{"msg", fmt::format("the track was not saved: {}", e.what())}});
+    return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("the track was not saved: {}", e.what())}});
   }
-  answer(rq, "ok", Dict{{"track_id", *track.getID()}});
+  answer(rq, RESULT_OK, Dict{{KEY_TRACK_ID, *track.getID()}});
 }
 
 void ThreadModule_LogfilesManager::cmd_track_delete(const Request& rq) {
-  const std::int64_t id = track_id_param(rq.data, "track_id");
+  const std::int64_t id = track_id_param(rq.data, KEY_TRACK_ID);
   const std::size_t n = tracks_manager().deleteTrack(id);
-  answer(rq, "ok", Dict{{"track_id", id}, {"deleted", static_cast<std::int64_t>(n)}});
+  answer(rq, RESULT_OK, Dict{{KEY_TRACK_ID, id}, {KEY_DELETED, static_cast<std::int64_t>(n)}});
 }
 
 }  // namespace mv

@@ -6,6 +6,7 @@
 #include <fmt/ranges.h>
 
 #include "core/syslog.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "services/logdata_multi_service.hpp"
 #include "services/logdata_service.hpp"
 #include "services/logfile_service.hpp"
@@ -42,8 +43,8 @@ const std::vector<PerClientServiceKind>& per_client_service_kinds() {
 ThreadModule_LogFilesThreadManager::ThreadModule_LogFilesThreadManager(DataBroadcaster& db, StopEvent& stop,
                                                                        std::vector<PerClientServiceKind> kinds)
     : ThreadModule_Base("logfiles_threadman", db, stop), kinds_(std::move(kinds)) {
-  TOPIC = "clients";
-  TOPICS_RX = {"clients"};
+  TOPIC = TOPIC_CLIENTS;
+  TOPICS_RX = {TOPIC_CLIENTS};
 }
 
 ThreadModule_LogFilesThreadManager::~ThreadModule_LogFilesThreadManager() { stop_all(milliseconds(10000)); }
@@ -51,16 +52,16 @@ ThreadModule_LogFilesThreadManager::~ThreadModule_LogFilesThreadManager() { stop
 void ThreadModule_LogFilesThreadManager::onTopicDataIn(const Value& data, const Value&) {
   auto id_of = [&](const char* key) -> const std::string* {
     const Value* ev = data.get(key);
-    const Value* id = ev ? ev->get("client_id") : nullptr;
+    const Value* id = ev ? ev->get(KEY_CLIENT_ID) : nullptr;
     return id && id->is_string() ? &id->as_string() : nullptr;
   };
-  if (const std::string* id = id_of("connected")) client_connected(*id);
-  if (const std::string* id = id_of("disconnected")) client_disconnected(*id);
+  if (const std::string* id = id_of(SUBTOPIC_CONNECTED)) client_connected(*id);
+  if (const std::string* id = id_of(SUBTOPIC_DISCONNECTED)) client_disconnected(*id);
 }
 
 void ThreadModule_LogFilesThreadManager::onTopicCMDIn(const std::string& cmd, const Value& data, const Value&,
                                                       const Value& client_id) {
-  if (cmd == "dev1" || cmd == "dev2" || cmd == "dev3")
+  if (cmd == CMD_DEV1 || cmd == CMD_DEV2 || cmd == CMD_DEV3)
     log(fmt::format("{}: data={}, client_id={}", cmd, repr(data), repr(client_id)));
 }
 
@@ -145,8 +146,8 @@ void ThreadModule_LogFilesThreadManager::period() {
   if (!_enable_debug) return;
   List ids;
   for (const auto& [id, s] : threads_logdata) ids.emplace_back(id);
-  for (const char* topic : {"logfile", "logdata", "logdata_multi"})
-    publish_state(Value(Dict{{"clients_connected", Value(ids)}}), topic);
+  for (const char* topic : {TOPIC_LOGFILE, TOPIC_LOGDATA, TOPIC_LOGDATA_MULTI})
+    publish_state(Value(Dict{{KEY_CLIENTS_CONNECTED, Value(ids)}}), topic);
 }
 
 void ThreadModule_LogFilesThreadManager::end() {

@@ -9,6 +9,7 @@
 
 #include "core/clock.hpp"
 #include "core/topic_helpers.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "formats/qdl_decode.hpp"
 #include "web/socketio_server.hpp"
 #include "web/web_server_module.hpp"
@@ -25,7 +26,7 @@ Value without_secrets(Value v) {
     for (Value& e : v.as_list()) e = without_secrets(std::move(e));
   } else if (v.is_dict()) {
     for (auto& [k, e] : v.as_dict()) {
-      const bool secret = k == "session_token" || k == "token" || k == "password" || k == "pass";
+      const bool secret = k == KEY_SESSION_TOKEN || k == KEY_TOKEN || k == KEY_PASSWORD || k == "pass";
       e = secret ? Value("***") : without_secrets(std::move(e));
     }
   }
@@ -58,7 +59,7 @@ void ThreadModule_WebServer::transmit_logged(const Value& data) {
 std::function<bool(const Value&)> ThreadModule_WebServer::accept_connect() {
   if (!opts_.get_bool("web_login")) return {};
   return [this](const Value& auth) {
-    if (login_.token_user(auth.get_string("token"))) return true;
+    if (login_.token_user(auth.get_string(KEY_TOKEN))) return true;
     log("[socketio_on_connect] connect refused: no valid session token");
     return false;
   };
@@ -66,18 +67,18 @@ std::function<bool(const Value&)> ThreadModule_WebServer::accept_connect() {
 
 void ThreadModule_WebServer::on_connect(const std::string& client) {
   log(fmt::format("[socketio_on_connect] client connected: client_id={}", client));
-  databroad_.publish(thread_name(), Value(Dict{{"clients", Dict{{"connected", Dict{{"client_id", client}}}}}}));
+  databroad_.publish(thread_name(), Value(Dict{{TOPIC_CLIENTS, Dict{{SUBTOPIC_CONNECTED, Dict{{KEY_CLIENT_ID, client}}}}}}));
   databroad_.publish(thread_name(),
-                     Value(Dict{{"web", Dict{{"event", Dict{{"event", "connected"}, {"client_id", client}}}}}}));
+                     Value(Dict{{TOPIC_WEB, Dict{{SUBTOPIC_EVENT, Dict{{KEY_EVENT, EVENT_CONNECTED}, {KEY_CLIENT_ID, client}}}}}}));
   if (opts_.get_bool("devices")) {
     send_cmd_callback_result(
-        "devices", "register_device_temporary",
-        Value(Dict{{"role", "web_client"}, {"topic", "web"}, {"channel", client}, {"client_id", client}}),
+        TOPIC_DEVICES, CMD_REGISTER_DEVICE_TEMPORARY,
+        Value(Dict{{KEY_ROLE, ROLE_WEB_CLIENT}, {KEY_TOPIC, TOPIC_WEB}, {KEY_CHANNEL, client}, {KEY_CLIENT_ID, client}}),
         [this](const Value& result) {
-          const Value* content = result.get("content");
-          if (result.get_string("result") != "ok" || !content) return;
-          const std::int64_t device_id = content->get_int("device_id");
-          registry_.with_client(content->get_string("client_id"),
+          const Value* content = result.get(KEY_CONTENT);
+          if (result.get_string(KEY_RESULT) != RESULT_OK || !content) return;
+          const std::int64_t device_id = content->get_int(KEY_DEVICE_ID);
+          registry_.with_client(content->get_string(KEY_CLIENT_ID),
                                 [device_id](WebClient_Struct& c) { c.device_id = device_id; });
         });
   }
@@ -103,10 +104,10 @@ void ThreadModule_WebServer::on_connect(const std::string& client) {
 
 void ThreadModule_WebServer::on_disconnect(const std::string& client) {
   log(fmt::format("[socketio_on_disconnect] client disconnected: client_id={}", client));
-  databroad_.publish(thread_name(), Value(Dict{{"clients", Dict{{"disconnected", Dict{{"client_id", client}}}}}}));
+  databroad_.publish(thread_name(), Value(Dict{{TOPIC_CLIENTS, Dict{{SUBTOPIC_DISCONNECTED, Dict{{KEY_CLIENT_ID, client}}}}}}));
   databroad_.publish(thread_name(),
-                     Value(Dict{{"web", Dict{{"event", Dict{{"event", "disconnected"}, {"client_id", client}}}}}}));
-  send_cmd("devices", "unregister_device", Value(Dict{{"client_id", client}}));
+                     Value(Dict{{TOPIC_WEB, Dict{{SUBTOPIC_EVENT, Dict{{KEY_EVENT, EVENT_DISCONNECTED}, {KEY_CLIENT_ID, client}}}}}}));
+  send_cmd(TOPIC_DEVICES, CMD_UNREGISTER_DEVICE, Value(Dict{{KEY_CLIENT_ID, client}}));
   const int count = registry_.locked([&](WebClientRegistry::State& s) {
     s.clients.erase(client);
     const int left = --s.counter;
@@ -123,7 +124,7 @@ void ThreadModule_WebServer::on_disconnect(const std::string& client) {
 }
 
 void ThreadModule_WebServer::rebuild_receive_list() {
-  std::vector<std::string> rx = {"web", "security"};
+  std::vector<std::string> rx = {TOPIC_WEB, TOPIC_SECURITY};
   {
     for (auto& t : registry_.locked([](const WebClientRegistry::State& s) { return s.tx_topics(); }))
       if (std::find(rx.begin(), rx.end(), t) == rx.end()) rx.push_back(t);
@@ -152,7 +153,7 @@ void ThreadModule_WebServer::on_publish(const std::string& client, const Value& 
   log(fmt::format("[socketio_on_publish] received: client_id={}, data={}, data_filtered={}", client, shown,
                   shown_filtered));
   if (filtered && filtered->is_dict() && !filtered->as_dict().empty()) {
-    filtered->as_dict().set("client_id", client);  // the real sender, whatever the browser claimed
+    filtered->as_dict().set(KEY_CLIENT_ID, client);  // the real sender, whatever the browser claimed
     databroad_.publish_move(thread_name(), std::move(*filtered), true);
   } else if (data.is_dict() && !data.as_dict().empty()) {
     log("[socketio_on_publish] incoming data rejected");
@@ -179,7 +180,7 @@ void ThreadModule_WebServer::on_bin(const std::string& client, const Value& data
     Value decoded(List{static_cast<std::int64_t>(line->type), static_cast<std::int64_t>(line->t_ms),
                        std::string(1, line->tag), Value(std::move(line->values))});
     log(fmt::format("[socketio_on_bin] decoded: {}", repr(decoded)));
-    databroad_.publish(thread_name(), Value(Dict{{"web", Dict{{"rx", Dict{{"data", std::move(decoded)}}}}}}));
+    databroad_.publish(thread_name(), Value(Dict{{TOPIC_WEB, Dict{{SUBTOPIC_RX, Dict{{KEY_DATA, std::move(decoded)}}}}}}));
   } catch (const std::exception& ex) {
     log(fmt::format("[socketio_on_bin] record not decoded: {}", ex.what()));
   }
@@ -223,7 +224,7 @@ Task<> ThreadModule_WebServer::transmitter(std::shared_ptr<TxTask> task, std::sh
         last_status = mono_ms();
         Value status = web_clients_.debug_getStatusDict();
         if (status.is_dict() && !status.as_dict().empty())
-          publish_state(Value(Dict{{"databroad_client", std::move(status)}}), "debug");
+          publish_state(Value(Dict{{"databroad_client", std::move(status)}}), TOPIC_DEBUG);
       }
       co_await input.wait(4);
     }
@@ -237,10 +238,10 @@ Task<> ThreadModule_WebServer::transmitter(std::shared_ptr<TxTask> task, std::sh
 void ThreadModule_WebServer::transmit(const Value& data) {
   if (!data.is_dict() || !sio_) return;
   std::string client;
-  if (const Value* c = data.get("client_id"); c && c->is_string()) client = c->as_string();
-  if (const Value* web = data.get("web")) {
-    const Value* tx = web->get("tx");
-    const Value* bytes = tx ? tx->get("data") : nullptr;
+  if (const Value* c = data.get(KEY_CLIENT_ID); c && c->is_string()) client = c->as_string();
+  if (const Value* web = data.get(TOPIC_WEB)) {
+    const Value* tx = web->get(SUBTOPIC_TX);
+    const Value* bytes = tx ? tx->get(KEY_DATA) : nullptr;
     if (bytes && bytes->is_bytes()) {
       if (client.empty()) sio_->emit_all("bin", List{*bytes});
       else sio_->emit(client, "bin", List{*bytes});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/clock.hpp"
+#include "core/topic_vocabulary.hpp"
 
 namespace mv::web {
 
@@ -36,8 +37,8 @@ Value WebClientRegistry::report(bool verbose) {
   Dict connected;
   const std::int64_t now_wall = wall_ms(), now_mono = mono_ms();
   for (const auto& [id, c] : clients) {
-    Dict r{{"device_id", c.device_id},
-           {"client_id", c.client_id},
+    Dict r{{KEY_DEVICE_ID, c.device_id},
+           {KEY_CLIENT_ID, c.client_id},
            {"time_connected", c.time_connected},
            {"time_last_rx", c.time_last_rx},
            {"username", c.username ? Value(*c.username) : Value()},
@@ -51,7 +52,7 @@ Value WebClientRegistry::report(bool verbose) {
   }
   return Value(Dict{{"number_of_clients", counter},
                     {"clients_length", static_cast<std::int64_t>(clients.size())},
-                    {"clients_connected", Value(std::move(connected))}});
+                    {KEY_CLIENTS_CONNECTED, Value(std::move(connected))}});
 }
 
 }  // namespace mv::web

@@ -10,6 +10,7 @@
 #include "core/file_io.hpp"
 #include "core/json.hpp"
 #include "core/paths.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "core/unique_fd.hpp"
 #include "web/flash_messages.hpp"
 #include "web/multipart.hpp"
@@ -107,9 +108,9 @@ Task<std::optional<std::string>> ThreadModule_WebServer::check_login_form(const 
     logd("Login: Fail - nonce to old or unknown");
     co_return std::nullopt;
   }
-  Value params(Dict{{"user_name", user}, {"password", pass}, {"nonce", std::stoll(nonce)}});
-  auto result = co_await send_cmd_await_result("security", "check_login", params, 1000);
-  if (result && result->get_string("result") == "ok") {
+  Value params(Dict{{KEY_USER_NAME, user}, {KEY_PASSWORD, pass}, {KEY_NONCE, std::stoll(nonce)}});
+  auto result = co_await send_cmd_await_result(TOPIC_SECURITY, CMD_CHECK_LOGIN, params, 1000);
+  if (result && result->get_string(KEY_RESULT) == RESULT_OK) {
     logd("Login: passed");
     co_return user;
   }

@@ -9,6 +9,7 @@
 #include "core/config.hpp"
 #include "core/paths.hpp"
 #include "core/topic_helpers.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "web/http_server.hpp"
 #include "web/socketio_server.hpp"
 #include "web/web_files.hpp"
@@ -20,8 +21,8 @@ using namespace mv::web;
 
 ThreadModule_WebServer::ThreadModule_WebServer(DataBroadcaster& db, StopEvent& stop, const Options& o)
     : ThreadModule_AsyncBase("web_server", db, stop, o), opts_(Value(o.values())) {
-  TOPIC = "web";
-  TOPICS_RX = {"web", "security"};
+  TOPIC = TOPIC_WEB;
+  TOPICS_RX = {TOPIC_WEB, TOPIC_SECURITY};
   _loop_delay = 5;
   _period_dt = 1000;
   ignore_reflection = true;
@@ -116,13 +117,13 @@ Task<> ThreadModule_WebServer::onDataIn(const Value& data) {
 
 Task<> ThreadModule_WebServer::onTopicDataIn(const Value& value, const Value& client_id) {
   // {"web": {"client": {"event": "client_connected", "session_token": TOKEN}}} binds a user.
-  const Value* c = value.get("client");
+  const Value* c = value.get(SUBTOPIC_CLIENT);
   if (!c || !c->is_dict()) co_return;
-  const Value* ev = c->get("event");
-  if (!ev || !ev->is_string() || ev->as_string() != "client_connected" || !client_id.is_string()) co_return;
-  auto user = login_.token_user(c->get_string("session_token"));
+  const Value* ev = c->get(KEY_EVENT);
+  if (!ev || !ev->is_string() || ev->as_string() != EVENT_CLIENT_CONNECTED || !client_id.is_string()) co_return;
+  auto user = login_.token_user(c->get_string(KEY_SESSION_TOKEN));
   if (!user) co_return;
-  const std::string token = c->get_string("session_token");
+  const std::string token = c->get_string(KEY_SESSION_TOKEN);
   if (registry_.with_client(client_id.as_string(), [&](WebClient_Struct& rec) {
         rec.username = *user;
         rec.session_token = token;
@@ -134,14 +135,14 @@ Task<> ThreadModule_WebServer::onTopicDataIn(const Value& value, const Value& cl
 
 Task<> ThreadModule_WebServer::onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id,
                                             const Value& client_id) {
-  if (cmd == "forward") cmd_forward(data, rqst_id, client_id);
-  else if (cmd == "rqst_download_path") cmd_download_path(rqst_id, client_id);
-  else if (cmd == "rqst_download") cmd_download(data, rqst_id, client_id);
+  if (cmd == CMD_FORWARD) cmd_forward(data, rqst_id, client_id);
+  else if (cmd == CMD_RQST_DOWNLOAD_PATH) cmd_download_path(rqst_id, client_id);
+  else if (cmd == CMD_RQST_DOWNLOAD) cmd_download(data, rqst_id, client_id);
   co_return;
 }
 
 void ThreadModule_WebServer::cmd_forward(const Value& data, const Value& rqst_id, const Value& client_id) {
-  const std::string topic = data.get_string("topic");
+  const std::string topic = data.get_string(KEY_TOPIC);
   const bool forwarded = !topic.empty() && client_id.is_string() &&
                          registry_.with_client(client_id.as_string(), [&](WebClient_Struct& c) {
                            for (TopicPublishFilter_WebClients* f : {static_cast<TopicPublishFilter_WebClients*>(c.FilterRX.get()),
@@ -151,7 +152,7 @@ void ThreadModule_WebServer::cmd_forward(const Value& data, const Value& rqst_id
                            }
                          });
   if (!forwarded) {
-    publish_result("forward", "error", std::nullopt, rqst_id, client_id);
+    publish_result(CMD_FORWARD, RESULT_ERROR, std::nullopt, rqst_id, client_id);
     return;
   }
   rebuild_receive_list();
@@ -159,38 +160,38 @@ void ThreadModule_WebServer::cmd_forward(const Value& data, const Value& rqst_id
 
 void ThreadModule_WebServer::cmd_download_path(const Value& rqst_id, const Value& client_id) {
   if (!client_id.is_null()) {  // only the program's own modules may ask
-    publish_result("rqst_download_path", "error", std::nullopt, rqst_id, client_id);
+    publish_result(CMD_RQST_DOWNLOAD_PATH, RESULT_ERROR, std::nullopt, rqst_id, client_id);
     return;
   }
   auto sub = new_numbered_folder(PATH().DIR_WEBSERVER_DOWNLOAD, "d", 4);
   if (!sub) {
-    publish_result("rqst_download_path", "error", Value(Dict{{"error_msg", "no download folder"}}), rqst_id, client_id);
+    publish_result(CMD_RQST_DOWNLOAD_PATH, RESULT_ERROR, Value(Dict{{KEY_ERROR_MSG, "no download folder"}}), rqst_id, client_id);
     return;
   }
   std::error_code ec;
   std::string full = fs::absolute(fs::path(PATH().DIR_WEBSERVER_DOWNLOAD) / *sub, ec).string();
-  publish_result("rqst_download_path", "ok", Value(Dict{{"subpath", *sub}, {"folder_path", full}}), rqst_id, client_id);
+  publish_result(CMD_RQST_DOWNLOAD_PATH, RESULT_OK, Value(Dict{{KEY_SUBPATH, *sub}, {KEY_FOLDER_PATH, full}}), rqst_id, client_id);
 }
 
 void ThreadModule_WebServer::cmd_download(const Value& data, const Value& rqst_id, const Value& client_id) {
   if (!client_id.is_null()) {
-    publish_result("rqst_download", "error", std::nullopt, rqst_id, client_id);
+    publish_result(CMD_RQST_DOWNLOAD, RESULT_ERROR, std::nullopt, rqst_id, client_id);
     return;
   }
-  const std::string path = data.get_string("file_path");
+  const std::string path = data.get_string(KEY_FILE_PATH);
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(path, ec)) {
-    publish_result("rqst_download", "error", Value(Dict{{"error_msg", "File not found"}}), rqst_id, client_id);
+    publish_result(CMD_RQST_DOWNLOAD, RESULT_ERROR, Value(Dict{{KEY_ERROR_MSG, "File not found"}}), rqst_id, client_id);
     return;
   }
   auto sub = new_numbered_folder(PATH().DIR_WEBSERVER_DOWNLOAD, "d", 4);
   const std::string name = fs::path(path).filename().string();
   if (sub) fs::copy_file(path, fs::path(PATH().DIR_WEBSERVER_DOWNLOAD) / *sub / name, ec);
   if (!sub || ec) {
-    publish_result("rqst_download", "error", Value(Dict{{"error_msg", "copy failed"}}), rqst_id, client_id);
+    publish_result(CMD_RQST_DOWNLOAD, RESULT_ERROR, Value(Dict{{KEY_ERROR_MSG, "copy failed"}}), rqst_id, client_id);
     return;
   }
-  publish_result("rqst_download", "ok", Value(Dict{{"file_path", *sub + "/" + name}}), rqst_id, client_id);
+  publish_result(CMD_RQST_DOWNLOAD, RESULT_OK, Value(Dict{{KEY_FILE_PATH, *sub + "/" + name}}), rqst_id, client_id);
 }
 
 }  // namespace mv

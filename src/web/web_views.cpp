@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/syslog.hpp"
+#include "core/topic_vocabulary.hpp"
 #include "store/logfile_names.hpp"
 
 namespace mv::web {
@@ -115,9 +116,9 @@ std::vector<std::string> getViewNames(const Value& o) {
   if (on("view_debug_at")) add({VIEW_DEBUG_AT});
   if (on("tb")) {
     const std::string type = o.get_string("testbench_type");
-    if (type == "esc") add({VIEW_TESTBENCH_ESC});
-    else if (type == "loadcell") add({VIEW_TESTBENCH_LOADCELL});
-    else if (type == "quadro") add({VIEW_TESTBENCH_QUADRO});
+    if (type == TESTBENCH_ESC) add({VIEW_TESTBENCH_ESC});
+    else if (type == TESTBENCH_LOADCELL) add({VIEW_TESTBENCH_LOADCELL});
+    else if (type == TESTBENCH_QUADRO) add({VIEW_TESTBENCH_QUADRO});
     else cprint(fmt::format("testbench '{}' not found", type));
   }
   if (on("onsen")) add({VIEW_ONSEN});
