@@ -91,19 +91,31 @@ def run_process(cmd, stdout=subprocess.DEVNULL, **kw):
     return {"wall": wall, "cpu": ru.ru_utime + ru.ru_stime}
 
 
-def gbench_once(binary, bench_filter, env=None, short_names=True, min_time=MIN_TIME):
-    """One run of a Google Benchmark binary over the benchmarks bench_filter matches.
-
-    Returns {name: real seconds per iteration}; with short_names the name is cut at its first "/"
-    unless two benchmarks would then share it."""
+def _gbench_runs(binary, bench_filter, env, min_time):
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         subprocess.run([binary, f"--benchmark_filter={bench_filter}", f"--benchmark_min_time={min_time}",
                         f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
                        env={**os.environ, **(env or {})})
         doc = json.load(open(out.name))
+    return [b for b in doc["benchmarks"] if b.get("run_type") == "iteration"]
+
+
+def gbench_counters(binary, bench_filter, env=None):
+    """One run of one Google Benchmark benchmark that times its sides itself: its user counters."""
+    runs = _gbench_runs(binary, bench_filter, env, MIN_TIME)
+    if len(runs) != 1 or "error_occurred" in runs[0]:
+        sys.exit(f"{binary} {bench_filter}: {runs}")
+    return runs[0]
+
+
+def gbench_once(binary, bench_filter, env=None, short_names=True, min_time=MIN_TIME):
+    """One run of a Google Benchmark binary over the benchmarks bench_filter matches.
+
+    Returns {name: real seconds per iteration}; with short_names the name is cut at its first "/"
+    unless two benchmarks would then share it."""
     full = {b["run_name"]: b["real_time"] * _UNIT[b["time_unit"]]
-            for b in doc["benchmarks"] if b.get("run_type") == "iteration"}
+            for b in _gbench_runs(binary, bench_filter, env, min_time)}
     if not short_names:
         return full
     short = {}

@@ -4,7 +4,6 @@
 // bench/store/mat_compare.py can alternate them run by run with SciPy's savemat/loadmat.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include "../bench_floors.hpp"
 #include "formats/mat5_reader.hpp"
 #include "formats/mat_dataset.hpp"
 
@@ -27,6 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using mv::data::Type_Data;
 using mv::data::Type_Trace;
+using mv::bench::cpu_seconds;
+using mv::bench::file_bytes;
+using mv::bench::floor_read;
+using mv::bench::floor_write;
 
 constexpr int GROUPS = 20, TRACES = 10, SAMPLES = 100000;
 
@@ -86,49 +90,7 @@ BENCHMARK(BM_MatLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_MatLoadLibrary(benchmark::State& state) { mat_load(state, mv::formats::mat_read_dataset_library); }
 BENCHMARK(BM_MatLoadLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The disk floor: the same number of bytes written in the store's 4 MiB slices from memory that is
-// already mapped, into a new file beside the target, with the store's flushing (each slice handed
-// to the disk as it is written, one fsync at the end) and its rename. The store does all this and
-// more (laying out the file, gathering the trace arrays), so it cannot be faster.
-void floor_write(const fs::path& path, const std::vector<char>& bytes) {
-  constexpr std::size_t slice = std::size_t{4} << 20;
-  const fs::path tmp = fs::path(path) += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot create " + tmp.string());
-  std::size_t off = 0;
-  while (off < bytes.size()) {
-    const std::size_t n = std::min(slice, bytes.size() - off);
-    const ssize_t done = ::write(fd, bytes.data() + off, n);
-    if (done <= 0) throw std::runtime_error("cannot write " + tmp.string());
-    ::sync_file_range(fd, static_cast<off_t>(off), done, SYNC_FILE_RANGE_WRITE);
-    off += static_cast<std::size_t>(done);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0)
-    throw std::runtime_error("cannot flush " + path.string());
-}
-
-// The read floor: the whole file read into memory that is already mapped (the load must also map
-// the memory of every trace it makes).
-void floor_read(const fs::path& path, char* into, std::size_t capacity) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open " + path.string());
-  const std::size_t size = fs::file_size(path);
-  if (capacity < size) throw std::runtime_error("floor buffer too small for " + path.string());
-  std::size_t off = 0;
-  while (off < size) {
-    const ssize_t done = ::pread(fd, into + off, size - off, static_cast<off_t>(off));
-    if (done <= 0) throw std::runtime_error("cannot read " + path.string());
-    off += static_cast<std::size_t>(done);
-  }
-  ::close(fd);
-}
-
-std::vector<char> file_bytes(const fs::path& path) {
-  std::vector<char> bytes(fs::file_size(path));
-  floor_read(path, bytes.data(), bytes.size());
-  return bytes;
-}
-
+// The disk floor of the store (bench_floors.hpp): the very bytes of the stored file.
 void BM_RawWrite(benchmark::State& state) {
   const auto dir = bench_dir();
   mv::formats::mat_write_dataset(dir / "load.mat", data_set());
@@ -142,6 +104,7 @@ void BM_RawWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The read floor of the load: the file into memory already mapped.
 void BM_RawRead(benchmark::State& state) {
   const auto path = bench_dir() / "load.mat";
   mv::formats::mat_write_dataset(path, data_set());
@@ -152,13 +115,6 @@ void BM_RawRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-double cpu_seconds() {
-  rusage ru{};
-  ::getrusage(RUSAGE_SELF, &ru);
-  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-         1e-6 * static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
-}
 
 // One operation per request line, for comparisons that alternate with another program run by
 // run (bench/store/mat_compare.py). The data set is made once. Requests:
