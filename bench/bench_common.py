@@ -79,10 +79,10 @@ def repeat_timed(fn, min_time=MIN_TIME):
             return elapsed / n
 
 
-def run_process(cmd, stdout=subprocess.DEVNULL, **kw):
+def run_process(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw):
     """One whole process: {"wall": seconds, "cpu": its user + system seconds}. Fails on a non-zero exit."""
     t0 = time.perf_counter()
-    p = subprocess.Popen(cmd, stdout=stdout, stderr=subprocess.DEVNULL, **kw)
+    p = subprocess.Popen(cmd, stdout=stdout, stderr=stderr, **kw)
     _, status, ru = os.wait4(p.pid, 0)
     wall = time.perf_counter() - t0
     p.returncode = os.waitstatus_to_exitcode(status)
