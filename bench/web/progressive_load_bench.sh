@@ -37,7 +37,7 @@ date=2024-06-01
 "$BUILD_DIR/morvane-tool" process "$d/logfiles" "$date" 1 >/dev/null 2>&1
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-(cd "$d" && ./morvane --web_port "$port" >/dev/null 2>"$d/err.txt") &
+(cd "$d" && exec ./morvane --web_port "$port" >/dev/null 2>"$d/err.txt") &
 pid=$!
 for ((i = 0; i < 200; i++)); do
   grep -q "socketio.run start" "$d/err.txt" 2>/dev/null && break
