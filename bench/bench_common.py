@@ -142,9 +142,10 @@ class Server:
         self.p.stdin.write(" ".join(str(w) for w in words) + "\n")
         self.p.stdin.flush()
         reply = self.p.stdout.readline()
-        if not reply:
-            sys.exit(f"{self.p.args[0]} ended on: {' '.join(map(str, words))}")
-        return json.loads(reply)
+        answer = json.loads(reply) if reply else {"error": "the program ended"}
+        if "error" in answer:
+            sys.exit(f"{self.p.args[0]} {' '.join(map(str, words))}: {answer['error']}")
+        return answer
 
     def close(self):
         self.p.stdin.close()

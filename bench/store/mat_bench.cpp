@@ -3,10 +3,8 @@
 // is already mapped. `mv_bench_store serve` runs one operation per request, so that
 // bench/store/mat_compare.py can alternate them run by run with SciPy's savemat/loadmat.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -144,6 +142,7 @@ int serve() {
       } else if (op == "load_library") {
         loaded = mv::formats::mat_read_dataset_library(path);
       } else if (op == "floor_write") {
+        if (last_stored.empty()) throw std::runtime_error("floor_write before any store");
         floor_write(path, last_stored);
       } else if (op == "floor_read") {
         floor_read(path, read_buf.data(), read_buf.size());
