@@ -3,13 +3,12 @@
 # arrival order) with `morvane-tool dump FILE.db --json` (read ordered by time, scale, derive
 # date, time, deltas and positions, then the statistics) against the engine's own command line
 # printing the same ordered rows (`sqlite3 FILE "SELECT * ... ORDER BY timestamp"` to /dev/null).
-# Runs alternate with the file in the page cache; prints the median with min-max and one line:
-# datahist_load_1M ours=<s> peer=<s> ratio=<peer/ours>.
-# Usage: bench/formats/datahist_bench.sh [BUILD_DIR]   (REPS, default 5)
+# Whole processes in turn (bench/bench_common.py) with the file in the page cache; prints
+# datahist_load_1M (wall seconds) and datahist_load_1M_cpu (user + system seconds).
+# Usage: bench/formats/datahist_bench.sh [BUILD_DIR]   (BENCH_RUNS, default 7)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR="${1:-${BUILD_DIR:-build}}"
-REPS="${REPS:-5}"
 TOOL="$BUILD_DIR/morvane-tool"
 [[ -x "$TOOL" ]] || { echo "missing $TOOL (build morvane-tool first)" >&2; exit 1; }
 command -v sqlite3 >/dev/null || { echo "missing sqlite3" >&2; exit 1; }
@@ -27,22 +26,22 @@ INSERT INTO DATA_HIST SELECT i % 4 + 1, 1718000000000 + i * 250, i % 3, 50000000
 cat "$db" >/dev/null  # page cache
 ls -l "$db" | awk '{printf "database: %.1f MB\n", $5 / 1e6}'
 
-now() { date +%s.%N; }
-ours=() peer=()
-for ((i = 0; i < REPS; i++)); do
-  t0=$(now); "$TOOL" dump "$db" --json >"$dir/dump.json"; t1=$(now)
-  ours+=("$(python3 -c "print($t1 - $t0)")")
-  t0=$(now); sqlite3 "$db" "SELECT * FROM DATA_HIST ORDER BY timestamp" >/dev/null; t1=$(now)
-  peer+=("$(python3 -c "print($t1 - $t0)")")
-done
-python3 - "$dir/dump.json" "${ours[*]}" "${peer[*]}" <<'PYEOF'
-import json, statistics, sys
-g = json.load(open(sys.argv[1]))["groups"]["Data_History"]
+/usr/bin/python3 - "$TOOL" "$db" "$dir" <<'PYEOF'
+import json, sys
+sys.path.insert(0, "bench")
+from bench_common import alternate, header, line, run_process
+
+tool, db, tmp = sys.argv[1:4]
+
+def ours():
+    with open(f"{tmp}/dump.json", "w") as out:
+        return run_process([tool, "dump", db, "--json"], stdout=out)
+
+header("data-history database, 1 M rows")
+s = alternate({"ours": ours, "peer": lambda: run_process(["sqlite3", db, "SELECT * FROM DATA_HIST ORDER BY timestamp"])})
+g = json.load(open(f"{tmp}/dump.json"))["groups"]["Data_History"]
 if g["Time"]["len"] != 1000000 or g["delta_Time"]["max"] != 250:
     sys.exit("the load did not give the 1M ordered rows")
-ours = [float(x) for x in sys.argv[2].split()]
-peer = [float(x) for x in sys.argv[3].split()]
-mo, mp = statistics.median(ours), statistics.median(peer)
-print(f"ours median {mo:.3f} s ({min(ours):.3f}-{max(ours):.3f}), sqlite3 median {mp:.3f} s ({min(peer):.3f}-{max(peer):.3f})")
-print(f"datahist_load_1M ours={mo:.4f} peer={mp:.4f} ratio={mp / mo:.2f}")
+line("datahist_load_1M", s["ours"]["wall"], s["peer"]["wall"])
+line("datahist_load_1M_cpu", s["ours"]["cpu"], s["peer"]["cpu"])
 PYEOF

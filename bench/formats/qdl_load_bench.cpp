@@ -1,5 +1,5 @@
 // Direct loading of a 60-minute QDL v6 log with 400 Hz IMU, measured against reading the
-// same file into memory in the same run (the I/O limit), and its peak memory measured in a
+// same file into memory already mapped in the same run (the read floor, bench_floors.hpp), and its peak memory measured in a
 // fresh child process (this binary run with --peak-rss FILE) relative to the file size.
 // The incremental loader (chunks as they arrive) is measured against the whole-buffer load
 // of the same bytes in the same run, as a ratio of medians.
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_floors.hpp"
 #include "core/syslog.hpp"
 #include "formats/qdl_convert.hpp"
 #include "formats/qdl_load.hpp"
@@ -58,18 +59,19 @@ std::size_t count_records(std::span<const std::uint8_t> buf) {
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// Reading the file vs load_qdl (read + convert + data set), alternating in every iteration.
+// Reading the file into mapped memory vs load_qdl (read + convert + data set), alternating in
+// every iteration.
 void BM_LoadQdlVsRead(benchmark::State& state) {
   const fs::path& file = sample_log();
   const double mb = static_cast<double>(fs::file_size(file)) / 1e6;
   const std::size_t records = count_records(mv::formats::qdl_read_file(file));
+  std::vector<char> mapped(fs::file_size(file), 1);
   double read_s = 0, load_s = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    auto buf = mv::formats::qdl_read_file(file);
-    benchmark::DoNotOptimize(buf.data());
+    mv::bench::floor_read(file, mapped.data(), mapped.size());
+    benchmark::DoNotOptimize(mapped.data());
     read_s += seconds_since(t0);
-    buf = {};
     t0 = Clock::now();
     auto data = mv::formats::load_qdl(file);
     benchmark::DoNotOptimize(data);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "../bench_floors.hpp"
 #include "formats/qel_load.hpp"
 
 namespace {
@@ -44,13 +45,13 @@ void BM_load_qel_1M_lines(benchmark::State& state) {
 }
 BENCHMARK(BM_load_qel_1M_lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Reading the bytes alone: the floor any loader of this file pays.
+// Reading the bytes alone into memory already mapped: the floor any loader of this file pays.
 void BM_read_event_log_bytes(benchmark::State& state) {
   const auto& p = event_log();
+  std::vector<char> mapped(std::filesystem::file_size(p), 1);
   for (auto _ : state) {
-    std::ifstream f(p, std::ios::binary);
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    benchmark::DoNotOptimize(s);
+    mv::bench::floor_read(p, mapped.data(), mapped.size());
+    benchmark::DoNotOptimize(mapped.data());
   }
 }
 BENCHMARK(BM_read_event_log_bytes)->Unit(benchmark::kMillisecond)->Iterations(3);

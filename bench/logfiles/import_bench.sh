@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Import of a 60-minute raw log (GPS 10 Hz, IMU 400 Hz) with `morvane-tool import` against `cp`
-# of the same file in the same run. Both sides leave a flushed file: ours copies in 64 KiB chunks
-# with progress and an fsync before the rename; the peer is `cp` followed by `sync FILE`. Runs
-# alternate ours/peer into fresh folders with the source in the page cache; prints the median
-# with min-max and one line: import_60min ours=<s> peer=<s> ratio=<peer/ours>.
-# Usage: bench/logfiles/import_bench.sh [BUILD_DIR]   (REPS, default 7)
+# of the same file, whole processes in turn (bench/bench_common.py). Both sides leave a flushed
+# new file: ours copies in 64 KiB chunks with progress and an fsync before the rename; the peer
+# is `cp` followed by `sync FILE`. Fresh folders and a sync before every run (untimed), the
+# source in the page cache. Prints import_60min_cpu (user + system seconds of the processes) and
+# import_60min_flushed (wall seconds until the file is on disk).
+# Usage: bench/logfiles/import_bench.sh [BUILD_DIR]   (BENCH_RUNS, default 7)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR="${1:-${BUILD_DIR:-build}}"
-REPS="${REPS:-7}"
 TOOL="$BUILD_DIR/morvane-tool"
 GEN="$BUILD_DIR/morvane-samplegen"
 for exe in "$TOOL" "$GEN"; do
@@ -21,21 +21,31 @@ src="$dir/sd/2024-06-01/LOG01.qdl"
 cat "$src" >/dev/null  # page cache
 ls -l "$src" | awk '{printf "raw log: %.1f MB\n", $5 / 1e6}'
 
-now() { date +%s.%N; }
-ours=() peer=()
-for ((i = 0; i < REPS; i++)); do
-  rm -rf "$dir/root" "$dir/cp" && mkdir -p "$dir/cp" && sync
-  t0=$(now); "$TOOL" import "$dir/root" 2024-06-01 "$src" >/dev/null; t1=$(now)
-  ours+=("$(python3 -c "print($t1 - $t0)")")
-  t0=$(now); cp "$src" "$dir/cp/LOG01.qdl" && sync "$dir/cp/LOG01.qdl"; t1=$(now)
-  peer+=("$(python3 -c "print($t1 - $t0)")")
-  cmp -s "$src" "$dir/root/2024-06-01/LOG01.qdl" || { echo "import differs from the source" >&2; exit 1; }
-done
-python3 - "${ours[*]}" "${peer[*]}" <<'PYEOF'
-import statistics, sys
-ours = [float(x) for x in sys.argv[1].split()]
-peer = [float(x) for x in sys.argv[2].split()]
-mo, mp = statistics.median(ours), statistics.median(peer)
-print(f"ours median {mo:.3f} s ({min(ours):.3f}-{max(ours):.3f}), cp+sync median {mp:.3f} s ({min(peer):.3f}-{max(peer):.3f})")
-print(f"import_60min ours={mo:.4f} peer={mp:.4f} ratio={mp / mo:.2f}")
+/usr/bin/python3 - "$TOOL" "$src" "$dir" <<'PYEOF'
+import filecmp, os, shutil, sys
+sys.path.insert(0, "bench")
+from bench_common import alternate, header, line, run_process
+
+tool, src, tmp = sys.argv[1:4]
+root, cp_dir = f"{tmp}/root", f"{tmp}/cp"
+
+def fresh(side):  # the side's earlier output gone, nothing of the other side still being written
+    if side == "ours":
+        shutil.rmtree(root, ignore_errors=True)
+    else:
+        shutil.rmtree(cp_dir, ignore_errors=True)
+        os.makedirs(cp_dir)
+    os.sync()
+
+def peer():
+    r = run_process(["cp", src, f"{cp_dir}/LOG01.qdl"])
+    flush = run_process(["sync", f"{cp_dir}/LOG01.qdl"])
+    return {"cpu": r["cpu"], "wall": r["wall"] + flush["wall"]}
+
+header("import of a 60-minute raw log")
+s = alternate({"ours": lambda: run_process([tool, "import", root, "2024-06-01", src]), "peer": peer}, before_each=fresh)
+if not filecmp.cmp(src, f"{root}/2024-06-01/LOG01.qdl", shallow=False):
+    sys.exit("import differs from the source")
+line("import_60min_cpu", s["ours"]["cpu"], s["peer"]["cpu"])
+line("import_60min_flushed", s["ours"]["wall"], s["peer"]["wall"])
 PYEOF

@@ -3,17 +3,17 @@
 # whole bridge (client publish -> web server -> state-vector service "get_state" -> result ->
 # client) of the built program, against the npm Socket.IO server in Node answering the same
 # command with the same content, in the same run. --debug lets state results reach clients.
-# Prints, best of REPS runs on each side:
+# Runs alternate ours/peer after one untimed round (bench/bench_common.py); prints median[min-max]:
 #   web_bridge_rate            seconds per command with WINDOW commands in flight
 #   web_bridge_latency_median  median round trip, one command at a time
-# Usage: bench/web/bridge_bench.sh [BUILD_DIR]   (REPS, COUNT, LAT_COUNT, WINDOW override)
+# Usage: bench/web/bridge_bench.sh [BUILD_DIR]   (BENCH_RUNS, COUNT, LAT_COUNT, WINDOW override)
 set -euo pipefail
 # The program opens the browser on start: a no-op opener keeps tests from starting one.
 export MORVANE_OPENER=true
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$here/../.."
 BUILD_DIR="$(cd "${1:-${BUILD_DIR:-$root/build}}" && pwd)"
-REPS="${REPS:-5}" COUNT="${COUNT:-4000}" LAT_COUNT="${LAT_COUNT:-300}" WINDOW="${WINDOW:-64}"
+COUNT="${COUNT:-4000}" LAT_COUNT="${LAT_COUNT:-300}" WINDOW="${WINDOW:-64}"
 export NODE_MODULES="$root/web/node_modules"  # socket.io-client, and socket.io as a devDependency
 [[ -x "$BUILD_DIR/morvane" ]] || { echo "missing $BUILD_DIR/morvane" >&2; exit 1; }
 [[ -d "$NODE_MODULES/socket.io" ]] || { echo "missing $NODE_MODULES/socket.io (scripts/install-deps.sh)" >&2; exit 1; }
@@ -47,20 +47,26 @@ for ((i = 0; i < 100; i++)); do grep -q listening "$d/peer.txt" 2>/dev/null && b
 peer_port=$(awk '/listening/ {print $2}' "$d/peer.txt")
 
 : >"$d/runs.txt"
-for ((r = 0; r < REPS; r++)); do
-  echo "ours $(client "http://127.0.0.1:$port/client" "$COUNT" "$WINDOW" "$LAT_COUNT")" >>"$d/runs.txt"
-  echo "peer $(client "http://127.0.0.1:$peer_port/client" "$COUNT" "$WINDOW" "$LAT_COUNT")" >>"$d/runs.txt"
+runs="${BENCH_RUNS:-7}"
+(( runs >= 7 )) || runs=7
+for ((r = 0; r <= runs; r++)); do  # the first round warms both sides and is not counted
+  ours=$(client "http://127.0.0.1:$port/client" "$COUNT" "$WINDOW" "$LAT_COUNT")
+  peer_run=$(client "http://127.0.0.1:$peer_port/client" "$COUNT" "$WINDOW" "$LAT_COUNT")
+  (( r == 0 )) && continue
+  echo "ours $ours" >>"$d/runs.txt"
+  echo "peer $peer_run" >>"$d/runs.txt"
 done
-python3 - "$d/runs.txt" <<'PYEOF'
+/usr/bin/python3 - "$d/runs.txt" "$root/bench" <<'PYEOF'
 import json, sys
-best = {}
+sys.path.insert(0, sys.argv[2])
+from bench_common import header, line
+runs = {"ours": {"per_msg_s": [], "median_s": []}, "peer": {"per_msg_s": [], "median_s": []}}
 for ln in open(sys.argv[1]):
     side, doc = ln.split(" ", 1)
     r = json.loads(doc)
-    b = best.setdefault(side, {"per_msg_s": float("inf"), "median_s": float("inf")})
-    for k in b:
-        b[k] = min(b[k], r[k])
+    for k in runs[side]:
+        runs[side][k].append(r[k])
+header("browser bridge")
 for key, name in (("per_msg_s", "web_bridge_rate"), ("median_s", "web_bridge_latency_median")):
-    o, p = best["ours"][key], best["peer"][key]
-    print(f"{name} ours={o:.6f} peer={p:.6f} ratio={p / o:.3f}")
+    line(name, runs["ours"][key], runs["peer"][key])
 PYEOF

@@ -3,8 +3,9 @@
 //   plain:       "load_data_logfile" (processed), then one chart of GPS_Speed/Velocity
 //   progressive: the same with "first_groups" [GPS_Position, GPS_Speed]; the chart is asked as
 //                soon as the "partial" answer is there, while the rest still loads
-// Each pair is run REPS times, alternating. Prints one JSON line with the best seconds of each:
-// {"plain_first_chart_s", "plain_whole_s", "prog_first_chart_s", "prog_whole_s", "delays"}.
+// Each pair is run REPS times, alternating, after one pair that warms both and is not counted.
+// Prints one JSON line with the seconds of every counted run: {"plain_first_chart_s": [...],
+// "plain_whole_s", "prog_first_chart_s", "prog_whole_s", "delays" (the most progress reports)}.
 // Usage: node progressive_load_client.cjs URL DATE LOGNUM REPS (NODE_MODULES: folder holding socket.io-client)
 'use strict';
 const path = require('path');
@@ -51,8 +52,9 @@ async function main() {
     if (r) break;
   }
   const base = { datestring: date, lognum: LOGNUM, use_processed: true };
-  const best = { plain_first_chart_s: Infinity, plain_whole_s: Infinity, prog_first_chart_s: Infinity, prog_whole_s: Infinity, delays: 0 };
-  for (let i = 0; i < REPS; i++) {
+  const runs = { plain_first_chart_s: [], plain_whole_s: [], prog_first_chart_s: [], prog_whole_s: [], delays: 0 };
+  const keep = (i, key, v) => { if (i > 0) runs[key].push(v); };
+  for (let i = 0; i <= REPS; i++) {
     await s.send('clear_data', {});
     let t0 = now();
     const r = await s.send('load_data_logfile', base);
@@ -60,8 +62,8 @@ async function main() {
     const plainWhole = now() - t0;
     const c = await s.send('rqst_data_plot', CHART);
     if (c.result !== 'ok') throw new Error('plain chart failed');
-    best.plain_whole_s = Math.min(best.plain_whole_s, plainWhole);
-    best.plain_first_chart_s = Math.min(best.plain_first_chart_s, now() - t0);
+    keep(i, 'plain_whole_s', plainWhole);
+    keep(i, 'plain_first_chart_s', now() - t0);
 
     await s.send('clear_data', {});
     let firstChart = null;
@@ -78,11 +80,11 @@ async function main() {
     });
     const progWhole = now() - t0;
     if (whole.result !== 'ok' || !firstChart) throw new Error(`progressive load: ${whole.result}, partial ${!!firstChart}`);
-    best.prog_first_chart_s = Math.min(best.prog_first_chart_s, await firstChart);
-    best.prog_whole_s = Math.min(best.prog_whole_s, progWhole);
-    best.delays = Math.max(best.delays, delays);
+    keep(i, 'prog_first_chart_s', await firstChart);
+    keep(i, 'prog_whole_s', progWhole);
+    runs.delays = Math.max(runs.delays, delays);
   }
-  console.log(JSON.stringify(best));
+  console.log(JSON.stringify(runs));
   s.close();
 }
 
