@@ -214,7 +214,8 @@ B.run(async (context) => {
   await page.selectOption('.cmp-picker', JSON.stringify({ ds: DAY, all: true }));
   f = await settled(page, (x) => x.laps.length === 6);
   check('all logs of the day: the laps of both logs, named with their log', f.laps.length === 6 &&
-    f.laps.filter((l) => l.n === 2).length === 3 && f.bar.filter((b) => b.text.includes('#2')).length === 3, f.bar);
+    f.laps.filter((l) => l.n === 2).length === 3 && f.bar.filter((b) => b.text.includes('#2')).length === 3,
+  { bar: f.bar, laps: f.laps.length, status: await page.$eval('.cmp-status', (e) => e.textContent) });
   check('all logs of the day: the fastest three overlaid', f.chosen.length === 3, f.chosen);
   const day = f;
   await page.reload();

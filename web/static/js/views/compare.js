@@ -41,6 +41,8 @@ export function createCompareView(ctx) {
   let wantedRef = null; // and the reference lap
   let wantedAxis = null; // and the axis and window, from the page address
   let restore = null; // the comparison the page address names, until it is opened
+  let connection = 0; // counts the connections made; each has its own, empty multi-logdata service
+  let loadedOn = -1; // the connection the last lap load went over
 
   // --- header ----------------------------------------------------------------------------------
   const picker = h('select.input.cmp-picker', { 'aria-label': 'Log or day to compare' });
@@ -335,6 +337,7 @@ export function createCompareView(ctx) {
     length = null;
     losses = [];
     if (!view.logs.length || !bridge.connected) return;
+    loadedOn = connection;
     el.classList.add('loading');
     try {
       await unitsReady;
@@ -414,7 +417,10 @@ export function createCompareView(ctx) {
   });
   // A new connection has a new, empty multi-logdata service: load the laps into it again.
   bridge.onStatus((st) => {
-    if (st !== 'connected' || !view.logs.length) return;
+    if (st !== 'connected') return;
+    connection += 1;
+    view.flush(); // logs set just now (address restored) load over this connection first
+    if (!view.logs.length || loadedOn === connection) return;
     source.ready = false;
     if (view.laps.length) {
       wanted = view.chosen.slice();
@@ -467,6 +473,7 @@ export function createCompareView(ctx) {
   // Opens the comparison the address names; all logs of a day wait for the day's log list.
   function openRestored() {
     const r = restore;
+    if (!r) return; // opened already (the log list and the units both ask)
     restore = null;
     if (r.channels.length) {
       channels = r.channels.map((c, i) => ({ ...c, id: i + 1 }));
