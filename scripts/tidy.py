@@ -4,9 +4,10 @@ build's compile_commands.json, in parallel, and remembers clean results.
 
 A file that passed is not checked again while nothing it depends on changed: the cache key is
 the hash of clang-tidy's version, .clang-tidy, the file's compile command and the contents of
-the file and of every header its last compilation read (the build's depfile). Paths inside the
-checkout are keyed relative to it, so another clone on the same machine reuses the results.
-Without a depfile the file is checked and nothing is remembered.
+the file and of every header its last compilation read (as Ninja recorded it, or the depfile).
+Paths inside the checkout are keyed relative to it, so another clone on the same machine reuses
+the results.
+Without such a record the file is checked and nothing is remembered.
 
 usage: tidy.py [BUILD_DIR] [--no-cache] [FILE...]   (cache: $MV_TIDY_CACHE or ~/.cache/morvane-tidy)
 """
@@ -37,25 +38,43 @@ def relative(text):
     return text.replace(ROOT + "/", "<root>/")
 
 
-def depfile_headers(entry):
-    """Inputs of the file's last compilation, or None when the build left no depfile."""
+def ninja_deps(build):
+    """Inputs of every object as Ninja recorded them (it keeps depfiles in its log); only
+    objects whose record is up to date."""
+    try:
+        text = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True).stdout
+    except OSError:
+        return {}
+    deps, current = {}, None
+    for line in text.splitlines():
+        if line and not line[0].isspace():
+            target, _, state = line.partition(": #deps")
+            current = deps.setdefault(target, []) if state.rstrip().endswith("(VALID)") else None
+        elif line.strip() and current is not None:
+            current.append(line.strip())
+    return deps
+
+
+def inputs_of(entry, recorded):
+    """Inputs of the file's last compilation, or None when the build has no current record."""
     args = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
     try:
         out = args[args.index("-o") + 1]
     except (ValueError, IndexError):
         return None
-    dep = os.path.join(entry["directory"], out + ".d")
-    try:
-        with open(dep) as f:
-            text = f.read().replace("\\\n", " ")
-    except OSError:
-        return None
-    _, _, deps = text.partition(": ")
-    return sorted({os.path.realpath(os.path.join(entry["directory"], d)) for d in shlex.split(deps.split("\n")[0])})
+    deps = recorded.get(out)
+    if deps is None:
+        try:  # Makefile generators leave the depfile next to the object
+            with open(os.path.join(entry["directory"], out + ".d")) as f:
+                text = f.read().replace("\\\n", " ")
+            deps = shlex.split(text.partition(": ")[2].split("\n")[0])
+        except OSError:
+            return None
+    return sorted({os.path.realpath(os.path.join(entry["directory"], d)) for d in deps})
 
 
-def cache_key(entry, tool_id):
-    deps = depfile_headers(entry)
+def cache_key(entry, tool_id, recorded):
+    deps = inputs_of(entry, recorded)
     if deps is None:
         return None
     h = hashlib.sha256(tool_id.encode())
@@ -81,9 +100,10 @@ def main():
     cache = os.environ.get("MV_TIDY_CACHE", os.path.expanduser("~/.cache/morvane-tidy"))
     os.makedirs(cache, exist_ok=True)
 
+    recorded = ninja_deps(build) if use_cache else {}
     todo = []
     for e in entries:
-        key = cache_key(e, tool_id) if use_cache else None
+        key = cache_key(e, tool_id, recorded) if use_cache else None
         if key and os.path.exists(os.path.join(cache, key)):
             continue
         todo.append((e, key))
