@@ -15,7 +15,7 @@ namespace mv::formats {
   X(Mat_VarGetCell)
 
 struct MatioApi {
-#define MV_MATIO_MEMBER(name) decltype(&::name) name;
+#define MV_MATIO_MEMBER(name) decltype(&::name) name;  // NOLINT(bugprone-macro-parentheses): a declarator
   MV_MATIO_FUNCTIONS(MV_MATIO_MEMBER)
 #undef MV_MATIO_MEMBER
 };
