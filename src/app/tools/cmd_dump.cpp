@@ -86,7 +86,7 @@ int run_dump(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command({"dump", "structure and statistics of a data file (.qdl, .qel, .mat, .db)", "dump FILE [--json]", run_dump});
+const bool kRegistered = register_command({"dump", "structure and statistics of a data file (.qdl, .qel, .mat, .db)", "dump FILE [--json]", run_dump});
 
 }  // namespace
 }  // namespace mv::tool

@@ -84,7 +84,7 @@ int run_export(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command(
+const bool kRegistered = register_command(
     {"export", "a log as GPX track, VBO file or CSV table",
      "export ROOT DATE LOGNUM gpx|vbo|csv [--out FILE]\n"
      "  gpx: from the processed log, 1 point per second (default LOGnn/LOGnn_out.gpx)\n"
