@@ -112,8 +112,11 @@ def main():
 
     def check(item):
         e, key = item
+        # Asio turns on co_await under clang only with libc++; the build uses libstdc++'s
+        # <coroutine>, as GCC does, so clang is told the same.
         cmd = [CLANG_TIDY, "-p", build, "--quiet", f"--header-filter=^{ROOT}/src/",
-               "--extra-arg=-Wno-unknown-warning-option", e["file"]]
+               "--extra-arg=-Wno-unknown-warning-option", "--extra-arg=-DBOOST_ASIO_HAS_CO_AWAIT=1",
+               "--extra-arg=-DBOOST_ASIO_HAS_STD_COROUTINE=1", e["file"]]
         r = subprocess.run(cmd, capture_output=True, text=True)
         ok = r.returncode == 0 and "warning:" not in r.stdout and "error:" not in r.stdout
         if ok and key:
