@@ -21,7 +21,7 @@ namespace mv {
 
 namespace {
 
-constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+constexpr std::size_t kMaxMessageBytes = std::size_t{64} * 1024;
 
 // Owns an open pair0 socket.
 class PairSocket {
