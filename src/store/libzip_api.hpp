@@ -13,7 +13,7 @@ namespace mv::store {
   X(zip_get_name) X(zip_fopen_index) X(zip_stat_index) X(zip_fread) X(zip_fclose)
 
 struct LibzipApi {
-#define MV_LIBZIP_MEMBER(name) decltype(&::name) name;
+#define MV_LIBZIP_MEMBER(name) decltype(&::name) name;  // NOLINT(bugprone-macro-parentheses): a declarator
   MV_LIBZIP_FUNCTIONS(MV_LIBZIP_MEMBER)
 #undef MV_LIBZIP_MEMBER
 };
