@@ -83,7 +83,7 @@ Task<std::optional<Value>> ThreadModule_AsyncBase::send_cmd_await_result(const s
       Value content = c ? *c : Value();
       if (!partials.empty()) {
         partials.push_back(std::move(content));
-        content = Value(std::move(partials));
+        content = Value(std::exchange(partials, {}));
       }
       out = Value(Dict{{"result", kind}, {"content", std::move(content)}});
     }
