@@ -14,7 +14,7 @@ namespace mv::processing {
   X(curl_free)
 
 struct LibcurlApi {
-#define MV_LIBCURL_MEMBER(name) decltype(&::name) name;
+#define MV_LIBCURL_MEMBER(name) decltype(&::name) name;  // NOLINT(bugprone-macro-parentheses): a declarator
   MV_LIBCURL_FUNCTIONS(MV_LIBCURL_MEMBER)
 #undef MV_LIBCURL_MEMBER
 };

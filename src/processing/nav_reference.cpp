@@ -143,7 +143,7 @@ class RefBuilder {
     // the slip angle is small), else the heading would have no reference at all.
     std::vector<double> yaw(n(), kNaN);
     for (std::size_t i = 0; i < n(); ++i) {
-      if (sideslip_ && std::isfinite(compass[i]))
+      if (sideslip_ && std::isfinite(compass[i]))  // NOLINT(bugprone-branch-clone): the cases in order
         yaw[i] = compass[i];
       else if (sideslip_)
         yaw[i] = v_[i] > kGpsHeadingAbove ? gps[i] : kNaN;

@@ -39,7 +39,7 @@ std::string export_csv(const LogCommandArgs& a, logfiles::LogFile& log) {
   std::string error;
   const auto text = exports::CSV_Create_FromData(*ld->getData(), opt, &error);
   if (!text) throw std::runtime_error(error);
-  const std::string out = a.options.contains("out")
+  std::string out = a.options.contains("out")
                               ? a.options.at("out")
                               : std::filesystem::path(log.getFilepathOut()).replace_extension(".csv").string();
   write_file_atomic(out, *text);
