@@ -16,10 +16,11 @@ if ((!check)); then
   exit 0
 fi
 
-# One message per differing file is enough to name it.
+# Each file is compared with what clang-format makes of it; a batch prints the names that differ
+# (one short line each, so parallel batches never mix their lines).
 mapfile -t differ < <(printf '%s\0' "${files[@]}" |
-  xargs -0 -n 40 -P "$(nproc)" "$CLANG_FORMAT" --dry-run --style=file --ferror-limit=1 2>&1 |
-  sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: \(warning\|error\): code should be clang-formatted.*/\1/p' | sort -u)
+  xargs -0 -n 40 -P "$(nproc)" bash -c 'for f; do "$0" --style=file "$f" | cmp -s - "$f" || echo "$f"; done' \
+    "$CLANG_FORMAT" | sort)
 if ((${#differ[@]})); then
   printf '%s\n' "${differ[@]}"
   echo "format: ${#differ[@]} of ${#files[@]} files differ from .clang-format (scripts/format.sh applies it)"
