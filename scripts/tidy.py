@@ -70,7 +70,15 @@ def inputs_of(entry, recorded):
             deps = shlex.split(text.partition(": ")[2].split("\n")[0])
         except OSError:
             return None
-    return sorted({os.path.realpath(os.path.join(entry["directory"], d)) for d in deps})
+    inputs = sorted({os.path.realpath(os.path.join(entry["directory"], d)) for d in deps})
+    # A record older than an input may miss an include added since: not a key to trust.
+    try:
+        built = os.path.getmtime(os.path.join(entry["directory"], out))
+        if any(os.path.getmtime(d) > built for d in inputs):
+            return None
+    except OSError:
+        return None
+    return inputs
 
 
 def cache_key(entry, tool_id, recorded):
