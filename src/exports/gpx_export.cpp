@@ -184,8 +184,8 @@ UtcFields utc_fields(std::int64_t ms) {
   const sys_days d = floor<days>(tp);
   const year_month_day ymd{d};
   const auto in_day = (tp - d).count();  // ms since midnight
-  // NOLINTNEXTLINE(bugprone-integer-division): whole hours and minutes of the day
   return {static_cast<double>(static_cast<int>(ymd.year())), static_cast<double>(static_cast<unsigned>(ymd.month())),
+          // NOLINTNEXTLINE(bugprone-integer-division): whole hours and minutes of the day
           static_cast<double>(static_cast<unsigned>(ymd.day())), static_cast<double>(in_day / 3'600'000),
           static_cast<double>(in_day / 60'000 % 60), static_cast<double>(in_day % 60'000) * 1e-3};
 }

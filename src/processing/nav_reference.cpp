@@ -143,8 +143,8 @@ class RefBuilder {
     // the slip angle is small), else the heading would have no reference at all.
     std::vector<double> yaw(n(), kNaN);
     for (std::size_t i = 0; i < n(); ++i) {
-      if (sideslip_ && std::isfinite(compass[i]))  // NOLINT(bugprone-branch-clone): the cases in order
-        yaw[i] = compass[i];
+      if (sideslip_ && std::isfinite(compass[i]))
+        yaw[i] = compass[i];  // NOLINT(bugprone-branch-clone): the cases in order
       else if (sideslip_)
         yaw[i] = v_[i] > kGpsHeadingAbove ? gps[i] : kNaN;
       else if (v_[i] < kCompassBelow && std::isfinite(compass[i]))

@@ -89,7 +89,7 @@ void ipc_host_run(const std::string& thread_name, DataBroadcaster& db, StopEvent
       try {
         if (auto msg = ipc_accepted_message(text)) {
           Log(prefix + "RX JSON: " + json_dump(*msg));
-          db.publish("ipc_host", std::move(*msg));
+          db.publish("ipc_host", *msg);
         } else {
           Log(prefix + "RX ignored: not a JSON object for the topic \"desktop\"");
         }
