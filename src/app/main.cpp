@@ -48,7 +48,7 @@ bool Pre_FileOpen(const std::vector<std::string>& args, const fs::path& start_di
   Log(fmt::format("command line: {}", line));
   if (args.size() != 1) return false;
   const std::string& word = args[0];
-  if (word.find('.') == std::string::npos || word.rfind("-", 0) == 0) return false;
+  if (word.find('.') == std::string::npos || word.rfind('-', 0) == 0) return false;
   std::error_code ec;
   const fs::path file = (start_dir / word).lexically_normal();
   if (!fs::exists(file, ec)) {

@@ -26,8 +26,8 @@ class DataBuffer {
   static constexpr std::size_t kCapacity = 16384;
   using Entry = std::pair<std::string, std::shared_ptr<const Value>>;
 
-  DataBuffer(std::string thread_name, bool ignore_reflection, std::size_t capacity = kCapacity)
-      : thread_name(std::move(thread_name)), ignore_reflection(ignore_reflection), capacity_(capacity) {}
+  DataBuffer(std::string owner, bool ignore_own, std::size_t capacity = kCapacity)
+      : thread_name(std::move(owner)), ignore_reflection(ignore_own), capacity_(capacity) {}
 
   // Queues a shared, read-only dictionary. Drops (silently) the owner's own publications when
   // ignore_reflection is set and force_reflection is not; drops and logs when full.
@@ -103,7 +103,7 @@ class DataBroadcaster {
   const std::string& name() const { return name_; }
 
  private:
-  void deliver(const std::string& source, std::shared_ptr<const Value> data, bool force_reflection);
+  void deliver(const std::string& source, const std::shared_ptr<const Value>& data, bool force_reflection);
   std::string prefix() const;
 
   struct Sub {

@@ -141,7 +141,7 @@ void dump_number(std::string& out, double d) {
 void newline(std::string& out, const JsonStyle& st, int level) {
   if (st.indent < 0) return;
   out += '\n';
-  out.append(static_cast<std::size_t>(st.indent * level), ' ');
+  out.append(static_cast<std::size_t>(st.indent) * level, ' ');
 }
 
 void dump_into(std::string& out, const Value& v, const JsonStyle& st, int level) {

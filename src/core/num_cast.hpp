@@ -15,6 +15,7 @@ namespace mv {
 // doubles: the lowest value of T is 0 or -2^digits, the exclusive upper bound is 2^digits.
 template <std::integral T> constexpr bool whole_fits(double w) noexcept {
   constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+  // NOLINTNEXTLINE(bugprone-integer-division): max/2+1 is exactly 2^(digits-1), doubled as a double
   constexpr double hi_excl = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
   return w >= lo && w < hi_excl;  // false for NaN
 }

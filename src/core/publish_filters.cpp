@@ -128,7 +128,7 @@ void TopicPublishFilter_WebClients::widen_filter(Value& filter, const Value& add
   Dict& d = filter.as_dict();
   for (const auto& [key, value] : add.as_dict()) {
     Value* slot = d.find(key);
-    if (!value.is_dict()) {
+    if (!value.is_dict()) {  // NOLINT(bugprone-branch-clone): the three cases of the rule, in order
       d.set(key, value);
     } else if (slot) {
       widen_filter(*slot, value);

@@ -27,7 +27,7 @@ constexpr const char* kPattern = "%H:%M:%S.%e: %v";
 // Pending output is written at the latest after this long (background flusher) ...
 constexpr auto kFlushInterval = std::chrono::milliseconds(100);
 // ... or once this much is pending.
-constexpr std::size_t kMaxPending = 64 * 1024;
+constexpr std::size_t kMaxPending = std::size_t{64} * 1024;
 
 void write_all(int fd, const char* p, std::size_t n) {
   while (n > 0) {

@@ -192,9 +192,11 @@ class SharedContext : public TaskContext {
   void log(const std::string& s) const override { Log("[" + name_ + "] " + s, CONSOLE_COLOR_CYAN); }
   void flush() { block_.write(state_, progress_, result_); }
 
+  // NOLINTBEGIN(readability-identifier-naming): public, the child's error path sets them directly
   std::string state_ = "init";
   double progress_ = 0.0;
   Value result_ = Dict{};
+  // NOLINTEND(readability-identifier-naming)
 
  private:
   SharedTaskBlock& block_;

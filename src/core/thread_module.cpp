@@ -61,7 +61,7 @@ std::optional<Value> ThreadModule_Base::send_cmd_await_result(const std::string&
     Value content = c ? *c : Value();
     if (!partials.empty()) {
       partials.push_back(std::move(content));
-      content = Value(std::move(partials));
+      content = Value(std::exchange(partials, {}));
     }
     out = Value(Dict{{KEY_RESULT, kind}, {KEY_CONTENT, std::move(content)}});
   }

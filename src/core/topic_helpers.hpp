@@ -13,7 +13,10 @@ namespace mv {
 
 // Kinds of decoded JSON values a parameter may be required to have. A bool counts as an
 // Integer; an integer does not count as a Float.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"  // scoped enumerators do not shadow (GCC 12 says they do)
 enum class ParamType : std::uint8_t { Text, Integer, Float, List, Mapping };
+#pragma GCC diagnostic pop
 
 // A set of allowed parameter types.
 class ParamTypes {

@@ -311,7 +311,7 @@ void append_double(std::string& out, double d) {
     out.append(static_cast<std::size_t>(-exp - 1), '0');
     out.append(digits, nd);
   } else {
-    auto int_len = static_cast<std::size_t>(exp + 1);
+    auto int_len = static_cast<std::size_t>(exp) + 1;
     if (nd <= int_len) {
       out.append(digits, nd);
       out.append(int_len - nd, '0');

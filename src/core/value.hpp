@@ -119,7 +119,10 @@ class Dict {
 
 class Value {
  public:
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"  // scoped enumerators do not shadow (GCC 12 says they do)
   enum class Kind : std::uint8_t { Null, Bool, Int, Double, String, Bytes, List, Dict, Array };
+#pragma GCC diagnostic pop
   using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, mv::Bytes,
                                mv::List, mv::Dict, NumArray>;
 

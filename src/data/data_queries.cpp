@@ -226,7 +226,7 @@ Dict Trace_getSample_atIndex(const Type_Data& Data, std::string_view GROUP, std:
   return sample;
 }
 
-DatasetRange::DatasetRange(const Type_Group* group, Names only) {
+DatasetRange::DatasetRange(const Type_Group* group, const Names& only) {
   if (!group) return;
   n_ = Group_Length(*group);
   for (const auto& [name, trace] : *group)

@@ -70,7 +70,7 @@ Dict Trace_getSample_atIndex(const Type_Data& Data, std::string_view GROUP, std:
 // Lazy sequence of samples of a group, Group_Length many, restricted to only_Traces when given.
 class DatasetRange {
  public:
-  DatasetRange(const Type_Group* group, Names only);
+  DatasetRange(const Type_Group* group, const Names& only);
   std::size_t size() const { return n_; }
   Dict operator[](std::size_t i) const;
   class iterator {

@@ -191,6 +191,7 @@ void Group_SplitMerge_ByTraceValue(Type_Data& Data, std::string_view GROUP, std:
       scratch.set("merged", std::move(merged));
       scratch.set("part", std::move(part));
       for (const auto& tname : Group_getAllTraceNames(*scratch.find("part")))
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): one short name per trace
         Trace_Resample(scratch, "part", tname, "merged", tname + "_" + pname, TRACE_TIME, 1);
       merged = std::move(*scratch.find("merged"));
     }

@@ -118,7 +118,7 @@ bool Trace_Limit(Type_Data& Data, std::string_view GROUP, std::string_view TRACE
 Value Trace_Delta(Type_Data& Data, std::string_view GROUP, std::string_view TRACE, std::string_view TRACE_RES) {
   Inputs in(Data, GROUP, "Trace_Delta");
   const Type_Trace& t = trace_or_throw(in.g, GROUP, TRACE, "Trace_Delta");
-  const Value first = t.empty() ? Value() : t.value(0);
+  Value first = t.empty() ? Value() : t.value(0);
   const auto v = in.get(GROUP, TRACE, "Trace_Delta");
   store_trace(in.g, res_or(TRACE_RES, TRACE), geo::diff(v));
   return first;

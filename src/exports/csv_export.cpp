@@ -100,8 +100,8 @@ std::vector<double> CSV_Time_Base(const Type_Data& Data, const CsvOptions& opt, 
   const double dt = *opt.dt;
   if (!(std::isfinite(dt) && dt > 0)) return fail("the time step must be a positive number");
   // The grid covers the traces' own span unless a window is given.
-  double lo = INFINITY;
-  double hi = -INFINITY;
+  double lo = HUGE_VAL;
+  double hi = -HUGE_VAL;
   for (const auto& ref : opt.traces) {
     const auto t = time_of(Data, ref.group);
     if (!t) return fail(fmt::format("no time trace in group '{}'", ref.group));

@@ -185,6 +185,7 @@ UtcFields utc_fields(std::int64_t ms) {
   const year_month_day ymd{d};
   const auto in_day = (tp - d).count();  // ms since midnight
   return {static_cast<double>(static_cast<int>(ymd.year())), static_cast<double>(static_cast<unsigned>(ymd.month())),
+          // NOLINTNEXTLINE(bugprone-integer-division): whole hours and minutes of the day
           static_cast<double>(static_cast<unsigned>(ymd.day())), static_cast<double>(in_day / 3'600'000),
           static_cast<double>(in_day / 60'000 % 60), static_cast<double>(in_day % 60'000) * 1e-3};
 }

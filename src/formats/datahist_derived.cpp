@@ -103,6 +103,7 @@ DateTimeFields datahist_date_time(double timestamp_ms) {
   const std::int64_t sod = secs % 86400;
   const Civil c = civil_from_days(secs / 86400);
   return {static_cast<double>(c.day * 10000 + c.month * 100 + c.year % 100),
+          // NOLINTNEXTLINE(bugprone-integer-division): whole hours, minutes and seconds as HHMMSS
           static_cast<double>((sod / 3600) * 10000 + (sod / 60 % 60) * 100 + sod % 60)};
 }
 

@@ -16,7 +16,7 @@ namespace mv::formats {
 
 namespace {
 
-__extension__ using u128 = unsigned __int128;
+__extension__ using u128 = unsigned __int128;  // NOLINT(readability-identifier-naming): the usual name
 
 std::uint64_t mask_of(std::uint32_t len) { return len >= 64 ? ~0ULL : ((1ULL << len) - 1); }
 

@@ -319,7 +319,7 @@ std::optional<std::int64_t> gpx_parse_time(std::string_view text) {
         if (!read_digits(s, pos, 2, om)) return std::nullopt;
       }
       if (oh > 23 || om > 59) return std::nullopt;
-      offset_s = sign * (oh * 3600 + om * 60);
+      offset_s = sign * (oh * std::int64_t{3600} + om * std::int64_t{60});
     }
   }
   if (pos != s.size()) return std::nullopt;

@@ -87,7 +87,7 @@ class FileSource final : public Source {
 
  private:
   // Large enough for a variable's headers, small enough that stepping over a variable copies little.
-  static constexpr std::size_t WINDOW = 4 * 1024;
+  static constexpr std::size_t WINDOW = std::size_t{4} * 1024;
   int fd_;
   std::vector<std::uint8_t> window_;
   std::uint64_t window_off_ = 0;
@@ -201,7 +201,7 @@ bool first_row(Source& src, const Element& real, const MatrixHead& h, std::vecto
   out.reserve(h.cols);
   prefault(out.data(), h.cols * sizeof(T));
   if (h.rows == 1) {
-    constexpr std::size_t CHUNK = 16 * 1024 / sizeof(T);
+    constexpr std::size_t CHUNK = std::size_t{16} * 1024 / sizeof(T);
     T chunk[CHUNK];
     for (std::uint64_t c = 0; c < h.cols; c += CHUNK) {
       const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, h.cols - c));
@@ -230,7 +230,7 @@ Field read_field(Source& src, const Element& matrix, std::optional<Type_Trace>& 
   const bool logical = (h.flags & MAT_F_LOGICAL) != 0;
   std::uint32_t want;
   if (logical && h.cls == MAT_C_UINT8) want = MAT_T_UINT8;
-  else if (logical) return Field::Decline;
+  else if (logical) return Field::Decline;  // NOLINT(bugprone-branch-clone): declined for another reason
   else if (h.cls == MAT_C_DOUBLE) want = MAT_T_DOUBLE;
   else if (h.cls == MAT_C_SINGLE) want = MAT_T_SINGLE;
   else if (h.cls == MAT_C_INT64) want = MAT_T_INT64;

@@ -111,6 +111,7 @@ class Layout {
   };
   void cut() {
     if (meta_.size() > cut_)
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): an offset kept in the pointer slot, never dereferenced
       pieces_.push_back({reinterpret_cast<const void*>(static_cast<std::uintptr_t>(cut_)), meta_.size() - cut_, true});
     cut_ = meta_.size();
   }

@@ -31,7 +31,7 @@ std::size_t mat5_write_direct(int fd, const std::filesystem::path& path, const s
                               const std::vector<MatGroupRef>& groups);
 
 // Which writer mat_write_dataset uses: the direct one whenever it can, or always libmatio.
-enum class MatWriteRoute { automatic, library };
+enum class MatWriteRoute { Automatic, Library };
 void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatGroupRef>& groups, MatWriteRoute route);
 
 }  // namespace mv::formats

@@ -160,14 +160,14 @@ void mat_write_dataset(const std::filesystem::path& path, const data::Type_Data&
 }
 
 void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatGroupRef>& groups) {
-  mat_write_dataset(path, groups, MatWriteRoute::automatic);
+  mat_write_dataset(path, groups, MatWriteRoute::Automatic);
 }
 
 void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatGroupRef>& groups, MatWriteRoute route) {
   const auto tmp = temp_path_beside(path);
   try {
     std::size_t written = 0;
-    if (route == MatWriteRoute::automatic && mat5_direct_writable(groups)) {
+    if (route == MatWriteRoute::Automatic && mat5_direct_writable(groups)) {
       UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
       if (!fd) throw MatError(fmt::format("cannot create {}: {}", path.string(), std::strerror(errno)));
       written = mat5_write_direct(fd.get(), path, header_text(), groups);

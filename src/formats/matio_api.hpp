@@ -7,15 +7,18 @@
 
 namespace mv::formats {
 
+// One list of names, wrapped by hand.
+// clang-format off
 #define MV_MATIO_FUNCTIONS(X)                                                                   \
   X(Mat_Open) X(Mat_Close) X(Mat_CreateVer) X(Mat_SetVerbose) X(Mat_SizeOfClass)                \
   X(Mat_VarFree) X(Mat_VarCreate) X(Mat_VarCreateStruct2) X(Mat_VarWrite) X(Mat_VarReadNext)     \
   X(Mat_VarReadNextInfo) X(Mat_VarReadDataLinear) X(Mat_VarGetNumberOfFields)                   \
   X(Mat_VarGetStructFieldnames) X(Mat_VarGetStructFieldByIndex) X(Mat_VarSetStructFieldByIndex) \
   X(Mat_VarGetCell)
+// clang-format on
 
 struct MatioApi {
-#define MV_MATIO_MEMBER(name) decltype(&::name) name;
+#define MV_MATIO_MEMBER(name) decltype(&::name) name;  // NOLINT(bugprone-macro-parentheses): a declarator
   MV_MATIO_FUNCTIONS(MV_MATIO_MEMBER)
 #undef MV_MATIO_MEMBER
 };

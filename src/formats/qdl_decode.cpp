@@ -67,7 +67,7 @@ std::uint16_t load_u16(std::span<const std::uint8_t> r, std::size_t off) {
 
 template <F K>
 void read_field(const std::uint8_t* p, std::size_t& off, QdlCell& c) {
-  using K_ = F;
+  using K_ = F;  // NOLINT(readability-identifier-naming): keeps each kind's line short
   if constexpr (K == K_::U8) { c.kind = QdlCell::Kind::Int; c.i = load<std::uint8_t>(p + off); off += 1; }
   else if constexpr (K == K_::U16) { c.kind = QdlCell::Kind::Int; c.i = load<std::uint16_t>(p + off); off += 2; }
   else if constexpr (K == K_::I16) { c.kind = QdlCell::Kind::Int; c.i = load<std::int16_t>(p + off); off += 2; }
@@ -87,6 +87,7 @@ using DecodeFn = int (*)(std::span<const std::uint8_t>, QdlCells&);
 
 template <std::size_t Type>
 int decode_fixed(std::span<const std::uint8_t> r, QdlCells& out) {
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization,readability-identifier-naming): a compile-time copy
   constexpr Layout L = kLayouts[Type];
   constexpr std::size_t len = LOOKUP_DATA_MSG_LEN_VERSION6[Type];
   if (r.size() != len) bad_length(Type, r.size(), len);
@@ -173,6 +174,7 @@ constexpr DecodeFn decoder_for() {
 }
 
 // process_lookup: one decoder per type.
+// NOLINTNEXTLINE(readability-identifier-naming): the decoder table's documented name
 constexpr std::array<DecodeFn, MSG_TYPE_COUNT> process_lookup = []<std::size_t... I>(std::index_sequence<I...>) {
   return std::array<DecodeFn, MSG_TYPE_COUNT>{decoder_for<I>()...};
 }(std::make_index_sequence<MSG_TYPE_COUNT>{});

@@ -22,7 +22,10 @@ class QdlDecodeError : public std::runtime_error {
 };
 
 struct QdlCell {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"  // scoped enumerators do not shadow (GCC 12 says they do)
   enum class Kind : std::uint8_t { Int, UInt, Real, Text, Bytes };
+#pragma GCC diagnostic pop
   Kind kind = Kind::Int;
   std::int64_t i = 0;   // Int
   std::uint64_t u = 0;  // UInt (64-bit unsigned fields)

@@ -150,7 +150,7 @@ LegacyLine process_line_bytes(std::span<const std::uint8_t> line, int version) {
       case 'w': set_int(c, load<std::uint16_t>(p)); off += 2; break;
       case 'h': set_int(c, load<std::int16_t>(p)); off += 2; break;
       case 'f': set_real(c, load<float>(p)); off += 4; break;
-      case 'b': set_int(c, *p); off += 1; break;
+      case 'b': set_int(c, *p); off += 1; break;  // NOLINT(bugprone-branch-clone): 'c' below reads alike
       default: set_int(c, *p); off += 1; break;  // 'c'
     }
     ++off;  // separator

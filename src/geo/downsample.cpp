@@ -120,7 +120,7 @@ std::size_t count_below(const std::int8_t* bins, std::size_t n, std::int8_t t) {
   __m128i total = zero;
   while (i + 64 <= n) {
     // Four byte counters, each taking one block per step: flushed before they can wrap.
-    const std::size_t stop = std::min(n & ~std::size_t{63}, i + 255 * 64);
+    const std::size_t stop = std::min(n & ~std::size_t{63}, i + std::size_t{255} * 64);
     __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
     for (; i < stop; i += 64) {
       a0 = _mm_sub_epi8(a0, below(i));

@@ -9,6 +9,7 @@ namespace {
 constexpr double kDistPerDegVariant1 = 60.0 * 1.1515 * 1.609344 * 1000.0;
 constexpr double kRadiusVariant2 = 6372795.0;
 
+// NOLINTBEGIN(readability-identifier-naming): the names follow the formula's notation
 double vincenty_wgs84(const LatLon& p1, const LatLon& p2) {
   constexpr double a = 6378137.0;
   constexpr double f = 1.0 / 298.257223563;
@@ -45,6 +46,7 @@ double vincenty_wgs84(const LatLon& p1, const LatLon& p2) {
                              (-3.0 + 4.0 * cos2SigmaM * cos2SigmaM)));
   return b * A * (sigma - dSigma);
 }
+// NOLINTEND(readability-identifier-naming)
 }  // namespace
 
 std::pair<double, double> geo_latlon_dist_per_deg(const LatLon& p, double r) {

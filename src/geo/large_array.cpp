@@ -18,6 +18,7 @@ std::vector<double> make_double_array(std::size_t n) {
     const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
     const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the page-aligned address inside the vector's block
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint only
   }
 #endif

@@ -27,7 +27,7 @@ constexpr double kRefRadiusKm = 6371.2;
 constexpr double kMaxLatDeg = 90.0 - 1e-6;
 constexpr double kDeg = PI / 180.0;
 
-std::size_t index_of(int n, int m) { return static_cast<std::size_t>(n * (n + 1) / 2 + m); }
+std::size_t index_of(int n, int m) { return static_cast<std::size_t>(n) * (n + 1) / 2 + m; }
 
 std::vector<double> read_array(const Value& doc, const char* key, std::size_t count) {
   const Value* v = doc.get(key);

@@ -112,7 +112,7 @@ std::string duration_string(double seconds) {
 }
 
 LogFile::LogFile(std::string datestring, std::int64_t lognum, std::optional<std::int64_t> subnum,
-                 std::string path_logfiles)
+                 const std::string& path_logfiles)
     : datestring_(std::move(datestring)),
       lognum_(lognum),
       subnum_(subnum),

@@ -25,7 +25,7 @@ using StepProgress = std::function<void(double, const std::string&)>;
 class LogFile {
  public:
   LogFile(std::string datestring, std::int64_t lognum, std::optional<std::int64_t> subnum = std::nullopt,
-          std::string path_logfiles = {});
+          const std::string& path_logfiles = {});
 
   const std::string& datestring() const { return datestring_; }
   std::int64_t lognum() const { return lognum_; }

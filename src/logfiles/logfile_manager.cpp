@@ -55,7 +55,7 @@ Value sd_timestamp(std::int64_t mtime_utc_seconds) {
   return mtime_utc_seconds - static_cast<std::int64_t>(::timezone);  // standard offset, no daylight saving
 }
 
-LogFileManager::LogFileManager(std::string path_logfiles) : root_(store::logfiles_root(path_logfiles)) {
+LogFileManager::LogFileManager(const std::string& path_logfiles) : root_(store::logfiles_root(path_logfiles)) {
   Log(fmt::format("{}path_logfiles: {}", PREFIX, root_));
   Reload();
   Log(fmt::format("{}found {} datestrings", PREFIX, lookup_files_.size()));

@@ -33,7 +33,7 @@ struct SdListing {
 
 class LogFileManager {
  public:
-  explicit LogFileManager(std::string path_logfiles = {});
+  explicit LogFileManager(const std::string& path_logfiles = {});
 
   const std::string& path_logfiles() const { return root_; }
 

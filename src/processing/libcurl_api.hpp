@@ -8,13 +8,16 @@
 
 namespace mv::processing {
 
+// One list of names, wrapped by hand.
+// clang-format off
 #define MV_LIBCURL_FUNCTIONS(X)                                                          \
   X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_perform)         \
   X(curl_easy_getinfo) X(curl_easy_cleanup) X(curl_easy_strerror) X(curl_easy_escape)   \
   X(curl_free)
+// clang-format on
 
 struct LibcurlApi {
-#define MV_LIBCURL_MEMBER(name) decltype(&::name) name;
+#define MV_LIBCURL_MEMBER(name) decltype(&::name) name;  // NOLINT(bugprone-macro-parentheses): a declarator
   MV_LIBCURL_FUNCTIONS(MV_LIBCURL_MEMBER)
 #undef MV_LIBCURL_MEMBER
 };

@@ -144,7 +144,7 @@ class RefBuilder {
     std::vector<double> yaw(n(), kNaN);
     for (std::size_t i = 0; i < n(); ++i) {
       if (sideslip_ && std::isfinite(compass[i]))
-        yaw[i] = compass[i];
+        yaw[i] = compass[i];  // NOLINT(bugprone-branch-clone): the cases in order
       else if (sideslip_)
         yaw[i] = v_[i] > kGpsHeadingAbove ? gps[i] : kNaN;
       else if (v_[i] < kCompassBelow && std::isfinite(compass[i]))

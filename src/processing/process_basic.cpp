@@ -41,6 +41,7 @@ void AnalyseModuleTiming(Type_Data& Data, const std::string& path_logfile) {
   const double duration = data::Group_Duration(Data, "DEBUG_W0").value_or(0);
   const auto secs = clamped_int<long long>(duration);
   console_line(fmt::format("Log duration: {}h {}min {}s", secs / 3600, (secs / 60) % 60,
+                           // NOLINTNEXTLINE(bugprone-integer-division): the seconds past whole minutes
                            duration - static_cast<double>(secs / 60 * 60)));
   if (!(duration > 0)) return;
   console_line(fmt::format("Data rate: {:.3f} kB/s", volume / (1024 * duration)));

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string random_number_name(const char* prefix) {
-  static std::mt19937_64 rng{std::random_device{}()};
+  static std::mt19937_64 rng{std::random_device{}()};  // NOLINT(bugprone-narrowing-conversions): a widening seed
   return fmt::format("{}{}", prefix, std::uniform_int_distribution<int>(0, 10000)(rng));
 }
 

@@ -48,7 +48,7 @@ class ThreadModule_Files : public ThreadModule_Base {
   void cmd_rqst_download(const Value& data, const Value& rqst_id, const Value& client_id);
 
   DriveLister lister_;
-  std::vector<std::string> drive_list;
+  std::vector<std::string> drive_list;  // NOLINT(readability-identifier-naming): the documented name
   std::string last_error_;  // the last failure of the lister, logged once
 };
 

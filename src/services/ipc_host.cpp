@@ -22,7 +22,7 @@ namespace mv {
 
 namespace {
 
-constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+constexpr std::size_t kMaxMessageBytes = std::size_t{64} * 1024;
 
 // Owns an open pair0 socket.
 class PairSocket {
@@ -90,7 +90,7 @@ void ipc_host_run(const std::string& thread_name, DataBroadcaster& db, StopEvent
       try {
         if (auto msg = ipc_accepted_message(text)) {
           Log(prefix + "RX JSON: " + json_dump(*msg));
-          db.publish("ipc_host", std::move(*msg));
+          db.publish("ipc_host", *msg);
         } else {
           Log(prefix + "RX ignored: not a JSON object for the topic \"desktop\"");
         }

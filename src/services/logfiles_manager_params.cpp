@@ -124,7 +124,7 @@ fs::path import_path(const std::string& path, const fs::path& upload_dir) {
   if (ec) throw BadParam("upload folder not available");
   const fs::path rel = fs::path(path).lexically_normal();
   // Lexically inside, and after resolving links (when it exists) still inside.
-  const fs::path joined = (base / rel).lexically_normal();
+  fs::path joined = (base / rel).lexically_normal();
   const fs::path resolved = fs::weakly_canonical(joined, ec);
   for (const fs::path& p : {joined, ec ? joined : resolved}) {
     const fs::path inside = p.lexically_relative(base);

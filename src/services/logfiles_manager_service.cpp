@@ -170,10 +170,10 @@ Dict ThreadModule_LogfilesManager::task_params() const {
               {KEY_DEBUG, _enable_debug}};
 }
 
-ThreadModule_LogfilesManager::TaskStep ThreadModule_LogfilesManager::task(const char* job, Dict params,
+ThreadModule_LogfilesManager::TaskStep ThreadModule_LogfilesManager::task(const char* job, const Dict& params,
                                                                           std::string suffix) const {
   Dict all = task_params();
-  for (auto& [k, v] : params) all.set(k, std::move(v));
+  for (const auto& [k, v] : params) all.set(k, v);
   return TaskStep{job, Value(std::move(all)), std::move(suffix), {}};
 }
 
@@ -234,7 +234,7 @@ void ThreadModule_LogfilesManager::start_task(TaskStep step) {
                           : std::make_unique<TaskWorkerBase>("task_" + step.job, step.job, step.params, use_multiprocess);
   worker->doStart();
   task_ = std::move(worker);
-  task_suffix_ = step.suffix;
+  task_suffix_ = std::move(step.suffix);
   // The first state goes out at once, so even a short task shows.
   publish_task_state();
 }

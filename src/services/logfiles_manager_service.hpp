@@ -107,7 +107,7 @@ class ThreadModule_LogfilesManager : public ThreadModule_Base {
   // ---- answers ----
   void answer(const Request& rq, const std::string& result, std::optional<Value> content = std::nullopt);
   void set_service_state(const std::string& s);
-  TaskStep task(const char* job, Dict params, std::string suffix = {}) const;
+  TaskStep task(const char* job, const Dict& params, std::string suffix = {}) const;
   Dict task_params() const;
   JobPtr quick(const Request& rq, std::function<void(Job&)> work) const;
 

@@ -53,6 +53,7 @@ bool META_HAS(const Type_Meta& meta, std::string_view key) { return meta.contain
 
 std::vector<bool> META_HAS(const Type_Meta& meta, const std::vector<std::string>& keys) {
   std::vector<bool> out;
+  out.reserve(keys.size());
   for (const auto& k : keys) out.push_back(META_HAS(meta, k));
   return out;
 }
@@ -66,6 +67,7 @@ Value META_GET(const Type_Meta& meta, std::string_view key, const Value& fallbac
 
 std::vector<Value> META_GET(const Type_Meta& meta, const std::vector<std::string>& keys) {
   std::vector<Value> out;
+  out.reserve(keys.size());
   for (const auto& k : keys) out.push_back(META_GET(meta, k));
   return out;
 }
@@ -78,6 +80,7 @@ bool META_ENABLED(const Type_Meta& meta, std::string_view key) {
 
 bool META_ENABLED(const Type_Meta& meta, const std::vector<std::string>& keys, const MetaCombiner& combiner) {
   std::vector<bool> single;
+  single.reserve(keys.size());
   for (const auto& k : keys) single.push_back(META_ENABLED(meta, k));
   if (combiner) return combiner(single);
   return std::all_of(single.begin(), single.end(), [](bool b) { return b; });

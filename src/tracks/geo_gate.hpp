@@ -27,10 +27,10 @@ class qStateVec : public geo::qVec3Geo {
   geo::qVec3 r{geo::NaN, geo::NaN, geo::NaN};  // roll, pitch, yaw
 
   qStateVec() = default;
-  qStateVec(std::int64_t t, double lat_, double lon_, double alt_ = geo::NaN, double head_ = geo::NaN)
-      : geo::qVec3Geo(lat_, lon_, alt_), t_ms(t), head(head_) {}
-  qStateVec(std::int64_t t, const geo::qVec3Geo& posi, const geo::qVec3& orientation)
-      : geo::qVec3Geo(posi.lat, posi.lon, posi.alt), t_ms(t), head(orientation.z), r(orientation) {}
+  qStateVec(std::int64_t time_ms, double lat_, double lon_, double alt_ = geo::NaN, double head_ = geo::NaN)
+      : geo::qVec3Geo(lat_, lon_, alt_), t_ms(time_ms), head(head_) {}
+  qStateVec(std::int64_t time_ms, const geo::qVec3Geo& posi, const geo::qVec3& orientation)
+      : geo::qVec3Geo(posi.lat, posi.lon, posi.alt), t_ms(time_ms), head(orientation.z), r(orientation) {}
 };
 
 enum class GATE_STATE { OUTSIDE = 1, INSIDE = 2, LEAVING = 3 };

@@ -144,6 +144,7 @@ TimeSegments getSegments_RoundCourse(Type_Data& Data, geo::LatLon gate, const Po
 
 TimeSegments pair_course_crossings(const std::vector<double>& a_times, const std::vector<double>& b_times) {
   std::vector<std::pair<double, bool>> merged;  // (time, is A)
+  merged.reserve(a_times.size() + b_times.size());
   for (double t : a_times) merged.emplace_back(t, true);
   for (double t : b_times) merged.emplace_back(t, false);
   std::stable_sort(merged.begin(), merged.end(), [](const auto& x, const auto& y) { return x.first < y.first; });

@@ -251,6 +251,7 @@ std::vector<qTrack> TracksManager::get_tracks_by_location(geo::LatLon posi, doub
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<qTrack> out;
+  out.reserve(found.size());
   for (auto& f : found) out.push_back(std::move(f.second));
   return out;
 }

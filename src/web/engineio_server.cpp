@@ -54,9 +54,9 @@ void EngineIoServer::arm_heartbeat(const std::shared_ptr<EioSession>& s, int ms,
   s->timer.expires_at(from.value_or(std::chrono::steady_clock::now()) + std::chrono::milliseconds(ms));
   std::weak_ptr<EioSession> weak = s;
   s->timer.async_wait([this, weak, gen](const boost::system::error_code& ec) {
-    auto s = weak.lock();
-    if (ec || !s || s->timer_gen != gen || s->state == EioSession::State::Closed) return;
-    on_heartbeat(s);
+    auto live = weak.lock();
+    if (ec || !live || live->timer_gen != gen || live->state == EioSession::State::Closed) return;
+    on_heartbeat(live);
   });
 }
 
@@ -192,14 +192,14 @@ std::shared_ptr<EioSession> EngineIoServer::attach_websocket(const HttpRequest& 
   s->upgrade_timer.expires_after(std::chrono::milliseconds(settings_.upgrade_timeout_ms));
   std::weak_ptr<EioSession> weak = s;
   s->upgrade_timer.async_wait([weak](const boost::system::error_code& ec) {
-    auto s = weak.lock();
-    if (ec || !s || s->state != EioSession::State::Upgrading) return;
+    auto live = weak.lock();
+    if (ec || !live || live->state != EioSession::State::Upgrading) return;
     // The upgrade did not complete: drop the probe socket, stay on polling.
-    auto ws = std::move(s->ws);
-    s->ws = nullptr;
-    s->probed = false;
-    s->state = EioSession::State::Polling;
-    if (ws) ws->close();
+    auto probe = std::move(live->ws);
+    live->ws = nullptr;
+    live->probed = false;
+    live->state = EioSession::State::Polling;
+    if (probe) probe->close();
   });
   return s;
 }
@@ -266,10 +266,10 @@ void EngineIoServer::schedule_flush(const std::shared_ptr<EioSession>& s) {
   s->flush_posted = true;  // batch the packets of this turn into one response
   std::weak_ptr<EioSession> weak = s;
   boost::asio::post(io_, [this, weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    s->flush_posted = false;
-    flush(*s);
+    auto live = weak.lock();
+    if (!live) return;
+    live->flush_posted = false;
+    flush(*live);
   });
 }
 

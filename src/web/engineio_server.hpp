@@ -33,7 +33,7 @@ class EioSession {
  public:
   enum class State { Polling, Upgrading, WebSocket, Closed };
 
-  EioSession(boost::asio::io_context& io, std::string sid) : sid(std::move(sid)), timer(io), upgrade_timer(io) {}
+  EioSession(boost::asio::io_context& io, std::string id) : sid(std::move(id)), timer(io), upgrade_timer(io) {}
 
   std::string sid;
   State state = State::Polling;

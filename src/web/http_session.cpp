@@ -62,14 +62,14 @@ asio::awaitable<bool> write_response(Stream& stream, const HttpResponse& r, unsi
 template <class Stream>
 asio::awaitable<HttpResponse> poll(Stream& stream, const HttpRequest& req, ServerContext& ctx) {
   struct Wait {
-    explicit Wait(asio::any_io_executor ex) : timer(ex) {}
+    explicit Wait(const asio::any_io_executor& ex) : timer(ex) {}
     asio::steady_timer timer;
     std::optional<HttpResponse> resp;
   };
   auto w = std::make_shared<Wait>(stream.get_executor());
   w->timer.expires_at(asio::steady_timer::time_point::max());
-  ctx.eio.handle_polling(req, [w](HttpResponse r) {
-    w->resp = std::move(r);
+  ctx.eio.handle_polling(req, [w](const HttpResponse& r) {
+    w->resp = r;
     w->timer.cancel();
   });
   while (!w->resp) {

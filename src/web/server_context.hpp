@@ -23,13 +23,13 @@ namespace mv::web {
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
 namespace asio = boost::asio;
-using tcp = boost::asio::ip::tcp;
+using tcp = boost::asio::ip::tcp;  // NOLINT(readability-identifier-naming): Asio's own name
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 struct ServerContext {
-  ServerContext(asio::io_context& io, HttpServerSettings s, EngineIoServer& eio, Router router, LogFn log)
-      : io(io), settings(std::move(s)), eio(eio), router(std::move(router)), log(std::move(log)), acceptor(io) {}
+  ServerContext(asio::io_context& ctx, HttpServerSettings s, EngineIoServer& engine, Router routes, LogFn log_fn)
+      : io(ctx), settings(std::move(s)), eio(engine), router(std::move(routes)), log(std::move(log_fn)), acceptor(ctx) {}
 
   asio::io_context& io;
   HttpServerSettings settings;

@@ -189,14 +189,14 @@ void ThreadModule_WebServer::on_bin(const std::string& client, const Value& data
 void ThreadModule_WebServer::start_transmitter() {
   auto previous = tx_;
   tx_ = std::make_shared<TxTask>();
-  boost::asio::co_spawn(io(), transmitter(tx_, previous), [](std::exception_ptr) {});
+  boost::asio::co_spawn(io(), transmitter(tx_, previous), [](const std::exception_ptr&) {});
 }
 
 void ThreadModule_WebServer::stop_transmitter() {
   if (!tx_ || tx_->stop) return;
   tx_->stop = true;
   log("thread_client_trans joining");
-  boost::asio::co_spawn(io(), join_transmitter(tx_), [](std::exception_ptr) {});
+  boost::asio::co_spawn(io(), join_transmitter(tx_), [](const std::exception_ptr&) {});
 }
 
 Task<> ThreadModule_WebServer::join_transmitter(std::shared_ptr<TxTask> task) {

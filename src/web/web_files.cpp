@@ -22,7 +22,7 @@ std::string secure_filename(std::string_view name) {
 }
 
 std::optional<std::string> new_numbered_folder(const fs::path& base, const std::string& prefix, int digits) {
-  static std::mt19937_64 rng{std::random_device{}()};
+  static std::mt19937_64 rng{std::random_device{}()};  // NOLINT(bugprone-narrowing-conversions): a widening seed
   std::uniform_int_distribution<int> dist(0, 10000);
   std::error_code ec;
   fs::create_directories(base, ec);

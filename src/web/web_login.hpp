@@ -42,7 +42,7 @@ class WebLogin {
   Value user_views(const std::string& user) const;
 
   // For tests: sets the clock (epoch ms) used for issue times and ages.
-  void set_clock_for_test(std::int64_t (*now)()) { now_ = now; }
+  void set_clock_for_test(std::int64_t (*clock)()) { now_ = clock; }
 
  private:
   std::int64_t now() const;

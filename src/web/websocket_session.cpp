@@ -25,7 +25,7 @@ using asio::use_awaitable;
 namespace websocket = beast::websocket;
 
 // Bytes a slow client may leave unread before it is dropped.
-constexpr std::size_t kMaxQueuedBytes = 256u * 1024 * 1024;
+constexpr std::size_t kMaxQueuedBytes = std::size_t{256} * 1024 * 1024;
 // Frames gathered into one write at most.
 constexpr std::size_t kMaxFramesPerWrite = 256;
 

@@ -71,7 +71,7 @@ int run_chart(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command({"chart", "chart data of one trace of a .mat data set as JSON", kUsage, run_chart});
+const bool kRegistered = register_command({"chart", "chart data of one trace of a .mat data set as JSON", kUsage, run_chart});
 
 }  // namespace
 }  // namespace mv::tool

@@ -40,7 +40,7 @@ int run_convert(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command({"convert", "raw logs to LOGnn.mat with their side files",
+const bool kRegistered = register_command({"convert", "raw logs to LOGnn.mat with their side files",
                                           "convert ROOT DATE LOGNUM... [--dbc-dir DIR]", run_convert});
 
 }  // namespace

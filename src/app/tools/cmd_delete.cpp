@@ -22,7 +22,7 @@ int run_delete(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command(
+const bool kRegistered = register_command(
     {"delete", "logs with all their files",
      "delete ROOT DATE LOGNUM...\n  deletes raw, converted, processed and CAN files; a shared event log stays",
      run_delete});

@@ -20,7 +20,7 @@ namespace mv::tool {
 
 namespace {
 
-using ojson = nlohmann::ordered_json;
+using ojson = nlohmann::ordered_json;  // NOLINT(readability-identifier-naming): the library's name
 
 ojson to_json(const mv::Value& v) {
   if (v.is_int()) return v.as_int();
@@ -37,7 +37,7 @@ ojson trace_stats(const mv::data::Type_Trace& t) {
   s["len"] = n;
   s["first"] = n ? to_json(t.value(0)) : ojson(nullptr);
   s["last"] = n ? to_json(t.value(n - 1)) : ojson(nullptr);
-  double lo = INFINITY, hi = -INFINITY;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
   if (t.form() != mv::data::TraceForm::Text)
     for (std::size_t i = 0; i < n; ++i) {
       const double x = t.number(i);
@@ -86,7 +86,7 @@ int run_dump(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command({"dump", "structure and statistics of a data file (.qdl, .qel, .mat, .db)", "dump FILE [--json]", run_dump});
+const bool kRegistered = register_command({"dump", "structure and statistics of a data file (.qdl, .qel, .mat, .db)", "dump FILE [--json]", run_dump});
 
 }  // namespace
 }  // namespace mv::tool

@@ -36,7 +36,7 @@ std::string export_csv(const LogCommandArgs& a, logfiles::LogFile& log) {
   auto ld = log.getLogData(true);
   if (!ld) ld = log.getLogData(false);
   if (!ld) throw std::runtime_error(fmt::format("log {} of {} has no converted data set", a.lognums.front(), a.date));
-  const std::string out = a.options.contains("out")
+  std::string out = a.options.contains("out")
                               ? a.options.at("out")
                               : std::filesystem::path(log.getFilepathOut()).replace_extension(".csv").string();
   // Written in pieces; the file appears only when the whole text is in it.
@@ -92,7 +92,7 @@ int run_export(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command(
+const bool kRegistered = register_command(
     {"export", "a log as GPX track, VBO file or CSV table",
      "export ROOT DATE LOGNUM gpx|vbo|csv [--out FILE]\n"
      "  gpx: from the processed log, 1 point per second (default LOGnn/LOGnn_out.gpx)\n"

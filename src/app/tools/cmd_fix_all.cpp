@@ -16,7 +16,7 @@ int run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command({"fix-all", "repair old group names in every data set of a logfiles root",
+const bool kRegistered = register_command({"fix-all", "repair old group names in every data set of a logfiles root",
                                           "fix-all ROOT", run});
 
 }  // namespace

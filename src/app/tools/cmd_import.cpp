@@ -96,7 +96,7 @@ int run_import(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command(
+const bool kRegistered = register_command(
     {"import", "raw logs, event logs or a GPX track into a date folder",
      "import ROOT DATE FILE... [--lognum N]\n"
      "  LOGnn.qdl / LOGnn.TXT are copied with the event logs of their folder that recorded them;\n"

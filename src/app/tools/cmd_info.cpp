@@ -31,7 +31,7 @@ int run_info(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command(
+const bool kRegistered = register_command(
     {"info", "the info record of a log as JSON",
      "info ROOT DATE LOGNUM\n  prints device, size, duration, start/end times, state and process parameters",
      run_info});

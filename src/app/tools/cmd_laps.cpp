@@ -83,7 +83,7 @@ int run_laps(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command(
+const bool kRegistered = register_command(
     {"laps", "the laps of a processed log as JSON",
      std::string(kUsage) +
          "\n  prints [{\"lap\", \"t_start\", \"t_end\", \"time\", \"sectors\"?}] with times in seconds on the log's"

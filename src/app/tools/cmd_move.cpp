@@ -28,7 +28,7 @@ int run_move(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command(
+const bool kRegistered = register_command(
     {"move", "a log into another date folder",
      "move ROOT DATE LOGNUM NEWDATE\n  moves the log's files; refused when NEWDATE holds files of that log number",
      run_move});

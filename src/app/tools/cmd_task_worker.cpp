@@ -20,7 +20,7 @@ int run(const std::vector<std::string>& args) {
   return run_task_worker_child(shm, job, json_parse(params));
 }
 
-const bool registered = register_command({"task-worker", "run one task job for the program (internal)",
+const bool kRegistered = register_command({"task-worker", "run one task job for the program (internal)",
                                           "task-worker --shm NAME --job JOB [--params JSON]", run});
 
 }  // namespace

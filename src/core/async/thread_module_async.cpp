@@ -83,7 +83,7 @@ Task<std::optional<Value>> ThreadModule_AsyncBase::send_cmd_await_result(const s
       Value content = c ? *c : Value();
       if (!partials.empty()) {
         partials.push_back(std::move(content));
-        content = Value(std::move(partials));
+        content = Value(std::exchange(partials, {}));
       }
       out = Value(Dict{{"result", kind}, {"content", std::move(content)}});
     }
@@ -139,7 +139,7 @@ Task<> ThreadModule_AsyncBase::inbox_task() {
     while (!should_stop()) {
       for (auto e = inbox_->read2(); e.second; e = inbox_->read2()) {
         ++active_handlers_;
-        asio::co_spawn(io_, handle(std::move(*e.second)), [this](std::exception_ptr) { --active_handlers_; });
+        asio::co_spawn(io_, handle(std::move(*e.second)), [this](const std::exception_ptr&) { --active_handlers_; });
       }
       co_await input.wait(_loop_delay);
     }
@@ -166,7 +166,7 @@ Task<> ThreadModule_AsyncBase::main_task() {
   try {
     co_await begin();
     setState("running");
-    asio::co_spawn(io_, periodic_task(), [this](std::exception_ptr) { periodic_done_ = true; });
+    asio::co_spawn(io_, periodic_task(), [this](const std::exception_ptr&) { periodic_done_ = true; });
     co_await inbox_task();
     while (!periodic_done_) co_await delay(1);
     co_await end();
@@ -180,7 +180,7 @@ Task<> ThreadModule_AsyncBase::main_task() {
 void ThreadModule_AsyncBase::run() {
   if (!subscribe()) return;
   log("run start");
-  asio::co_spawn(io_, main_task(), [](std::exception_ptr) {});
+  asio::co_spawn(io_, main_task(), [](const std::exception_ptr&) {});
   // Handlers that are ready together run as one batch (at most kBatch): the readers their
   // publications wake are woken once, after it, so a burst of client commands costs the module
   // serving them one wake-up instead of one each. Nothing is pending while run_one blocks.

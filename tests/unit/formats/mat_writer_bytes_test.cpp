@@ -50,8 +50,8 @@ TEST(MatWriterBytes, DirectWriterMatchesLibraryByteForByte) {
   ASSERT_TRUE(mat5_direct_writable(groups));
 
   const test::TempDir tmp;
-  mat_write_dataset(tmp.path / "direct.mat", groups, MatWriteRoute::automatic);
-  mat_write_dataset(tmp.path / "library.mat", groups, MatWriteRoute::library);
+  mat_write_dataset(tmp.path / "direct.mat", groups, MatWriteRoute::Automatic);
+  mat_write_dataset(tmp.path / "library.mat", groups, MatWriteRoute::Library);
   const std::string direct = test::read_file(tmp.path / "direct.mat");
   const std::string library = test::read_file(tmp.path / "library.mat");
 
