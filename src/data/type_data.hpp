@@ -52,6 +52,9 @@ class Type_Group : private OrderedMap<Type_Trace> {
   // Stores the trace under name (in place, or appended). A trace whose length differs from
   // the group's other traces is refused: warning line, nothing changes, false.
   bool set(std::string_view name, Type_Trace t);
+  // Stores the trace as a data-set file holds it, whatever its length: files written elsewhere
+  // may hold ragged groups (`Group_Length` is their shortest trace). For file readers only.
+  void set_from_file(std::string_view name, Type_Trace t);
   // Replaces the trace under name like set and hands the old one back as a free trace;
   // nothing (and no change) when name is missing or the length is refused.
   std::optional<Type_Trace> exchange(std::string_view name, Type_Trace t);
@@ -71,6 +74,7 @@ class Type_Group : private OrderedMap<Type_Trace> {
 
  private:
   bool accepts_or_warn(std::string_view name, std::size_t n) const;
+  void store(std::string_view name, Type_Trace t);
   void hold_all();
 };
 

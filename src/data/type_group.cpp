@@ -37,6 +37,13 @@ bool Type_Group::accepts_or_warn(std::string_view name, std::size_t n) const {
 
 bool Type_Group::set(std::string_view name, Type_Trace t) {
   if (!accepts_or_warn(name, t.size())) return false;
+  store(name, std::move(t));
+  return true;
+}
+
+void Type_Group::set_from_file(std::string_view name, Type_Trace t) { store(name, std::move(t)); }
+
+void Type_Group::store(std::string_view name, Type_Trace t) {
   if (Type_Trace* old = find(name)) {
     old->in_group_ = false;  // the group's length may change with its only trace
     *old = std::move(t);
@@ -44,7 +51,6 @@ bool Type_Group::set(std::string_view name, Type_Trace t) {
   } else {
     append(name, std::move(t)).in_group_ = true;
   }
-  return true;
 }
 
 std::optional<Type_Trace> Type_Group::exchange(std::string_view name, Type_Trace t) {
@@ -68,7 +74,7 @@ bool Type_Group::rename(std::string_view from, std::string_view to) {
   if (from == to) return contains(from);
   std::optional<Type_Trace> t = erase(from);
   if (!t) return false;
-  set(to, std::move(*t));  // same group, same length: always accepted
+  store(to, std::move(*t));  // already held by this group (also a ragged one from a file)
   return true;
 }
 
