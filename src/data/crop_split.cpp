@@ -120,7 +120,7 @@ DataSplit Data_Split(const Type_Data& Data, double t_start, std::optional<double
     auto [before, after] = Group_Split_byTime(g, t_start, TIME_TRACE);
     if (TimeZero) {
       if (Type_Trace* t = after.find(TIME_TRACE); t && t->form() == TraceForm::F64) {
-        for (double& x : t->f64()) x -= t_start;
+        for (double& x : t->f64_inplace()) x -= t_start;
       } else if (t && t->is_numeric()) {
         std::vector<double> v = t->to_doubles();
         for (double& x : v) x -= t_start;

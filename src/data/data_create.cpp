@@ -50,7 +50,7 @@ bool Group_Add_Dataset(Type_Data& Data, std::string_view GROUP, const Dict& samp
       return false;
     }
   }
-  for (auto& [name, trace] : *g) trace.push_back(*sample.find(name));
+  g->append_sample([&](const std::string& name, const Type_Trace&) { return *sample.find(name); });
   return true;
 }
 
@@ -77,7 +77,7 @@ void Group_Remove_Dataset(Type_Data& Data, std::string_view GROUP, const std::ve
   }
   std::sort(idx.begin(), idx.end());
   idx.erase(std::unique(idx.begin(), idx.end()), idx.end());
-  for (auto& [name, trace] : *g) trace.erase_sorted(idx);
+  g->erase_samples(idx);
 }
 
 bool Trace_Create_Func(Type_Data& Data, std::string_view GROUP, std::string_view TRACE_NEW,

@@ -76,9 +76,9 @@ bool Trace_Copy(Type_Data& Data, std::string_view GROUP, std::string_view TRACE,
     return false;
   }
   Type_Trace copy = *t;
-  dst->erase(TRACE_NEW);  // a replaced trace moves to the end
-  dst->set(TRACE_NEW, std::move(copy));
-  return true;
+  // A copy the destination group refuses (another length) leaves its trace in place.
+  if (dst->accepts(TRACE_NEW, copy.size())) dst->erase(TRACE_NEW);  // a replaced trace moves to the end
+  return dst->set(TRACE_NEW, std::move(copy));
 }
 
 bool Trace_Copy(Type_Data& Data, std::string_view GROUP, const Names& TRACES, const Names& TRACES_NEW,

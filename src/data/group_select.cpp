@@ -11,6 +11,7 @@
 #include "data/crop_split.hpp"
 #include "data/data_queries.hpp"
 #include "data/resample.hpp"
+#include "data/scratch_name.hpp"
 #include "data/time_shift.hpp"
 #include "data/trace_access.hpp"
 #include "data/trace_arith.hpp"
@@ -99,7 +100,7 @@ void Group_Remove_ZeroTdelta_Samples(Type_Data& Data, std::string_view GROUP) {
   for (std::size_t i = 1, n = Group_Length(g); i < n; ++i)
     if (t.number(i) == t.number(i - 1)) drop.push_back(i);
   if (drop.empty()) return;
-  for (auto& [name, tr] : g) tr.erase_sorted(drop);
+  g.erase_samples(drop);
 }
 
 bool Group_DownSample_x2(Type_Data& Data, std::string_view GROUP, const std::vector<double>& Kernel,
@@ -204,19 +205,19 @@ void Group_CreateProgressTrace(Type_Data& Data, std::string_view DISTANCE_GROUP,
                                std::string_view VELOCITY_TRACE) {
   Type_Group& g = group_or_throw(Data, DISTANCE_GROUP, "Group_CreateProgressTrace");
   std::string_view dist = DISTANCE_TRACE;
+  const ScratchTrace integrated(g);
   if (!g.contains(DISTANCE_TRACE)) {
     if (!g.contains(VELOCITY_TRACE))
       throw DataError(fmt::format("Group_CreateProgressTrace: {} has neither {} nor {}", DISTANCE_GROUP,
                                   DISTANCE_TRACE, VELOCITY_TRACE));
-    Trace_Integrate(Data, DISTANCE_GROUP, VELOCITY_TRACE, TRACE_TMP);
-    dist = TRACE_TMP;
+    Trace_Integrate(Data, DISTANCE_GROUP, VELOCITY_TRACE, integrated.name());
+    dist = integrated;
   }
   std::vector<double> d = trace_vector(*g.find(dist), Group_Length(g));
   if (d.empty()) throw DataError(fmt::format("Group_CreateProgressTrace: {} is empty", DISTANCE_GROUP));
   const double d0 = d.front(), span = d.back() - d.front();
   for (double& x : d) x = (x - d0) / span;
   store_trace(g, TRACE_PROGRESS, std::move(d));
-  if (dist == TRACE_TMP) g.erase(TRACE_TMP);
 }
 
 void Data_AddProgressTrace(Type_Data& Data, std::string_view DISTANCE_GROUP, const Names& only_Groups) {

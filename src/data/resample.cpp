@@ -1,11 +1,15 @@
 #include "data/resample.hpp"
 
+#include <optional>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "core/syslog.hpp"
 #include "data/data_edit.hpp"
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
+#include "data/scratch_name.hpp"
 #include "data/trace_access.hpp"
 #include "data/trace_interpolate.hpp"
 #include "core/syslog.hpp"
@@ -102,22 +106,23 @@ void Group_Create_fromGroup(Type_Data& Data, std::string_view GROUP, std::string
     Group_Copy(Data, GROUP_FROM, GROUP, copy_TRACES);
     return;
   }
+  const auto [t0, t1] = group_getTimeStartEnd(*Data.find(GROUP_FROM));
+  if (!t0 || !t1) throw DataError(fmt::format("Group_Create_fromGroup: Group {} has no time", GROUP_FROM));
+  // A source replaced by its result is read from a scratch name, removed on every way out.
+  std::optional<ScratchGroup> moved;
   std::string from(GROUP_FROM);
   if (GROUP == GROUP_FROM) {
-    from = "_" + from;
-    Data.erase(from);
-    Data.rename(GROUP_FROM, from);
+    moved.emplace(Data);
+    Data.rename(GROUP_FROM, moved->name());
+    from = moved->name();
   }
-  const Type_Group& src = *Data.find(from);
-  const auto [t0, t1] = group_getTimeStartEnd(src);
-  if (!t0 || !t1) throw DataError(fmt::format("Group_Create_fromGroup: Group {} has no time", GROUP_FROM));
   Type_Group g;
   g.set(DEFAULT_TIME_TRACE, Type_Trace(uniform_time_grid(*dt, *t1, *t0)));
-  Data.set(GROUP, std::move(g));  // may move groups in memory: look both up again
+  Data.set(GROUP, std::move(g));
   Type_Group& s = *Data.find(from);
   Type_Group& d = *Data.find(GROUP);
   for (const auto& name : copy_TRACES) resample_one(s, from, name, d, GROUP, name, DEFAULT_TIME_TRACE, 1);
-  if (is_temporary_name(from)) Data.erase(from);
+  if (!moved && is_temporary_name(from)) Data.erase(from);
 }
 
 bool Group_Resample(Type_Data& Data, std::string_view GROUP, double dt, std::size_t sample_count,
@@ -131,13 +136,16 @@ bool Group_Resample(Type_Data& Data, std::string_view GROUP, double dt, std::siz
     return false;
   }
   const Names traces = only_TRACE.empty() ? Group_getAllTraceNames(src0, TIME_TRACE) : only_TRACE;
+  // The result is built under a scratch name and takes its place only when complete.
+  ScratchGroup scratch(Data);
   Type_Group grid;
   grid.set(TIME_TRACE, Type_Trace(uniform_time_grid(dt, *t1, *t0)));
-  Data.set("_", std::move(grid));
+  Data.set(scratch.name(), std::move(grid));
   Type_Group& src = *Data.find(GROUP);
-  Type_Group& dst = *Data.find("_");
-  for (const auto& name : traces) resample_one(src, GROUP, name, dst, "_", name, TIME_TRACE, 1);
-  Data.rename("_", GROUP_RES.empty() ? GROUP : GROUP_RES);
+  Type_Group& dst = *Data.find(scratch);
+  for (const auto& name : traces) resample_one(src, GROUP, name, dst, scratch.name(), name, TIME_TRACE, 1);
+  Data.rename(scratch.name(), GROUP_RES.empty() ? GROUP : GROUP_RES);
+  scratch.release();
   return true;
 }
 

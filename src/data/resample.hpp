@@ -30,8 +30,8 @@ std::vector<Type_Trace> Trace_getValues_byTimestamps(const Type_Data& Data, std:
                                                      double order = 1);
 
 // With dt: GROUP becomes a uniform grid over GROUP_FROM's time span holding copy_TRACES
-// resampled (order 1); a source equal to the target is first moved to "_" + its name, and a
-// source whose name begins with "_" is deleted afterwards. Without dt: Group_Copy of the
+// resampled (order 1); a source equal to the target is first moved to an unused temporary
+// name (ScratchGroup), and a source whose name begins with "_" is deleted afterwards. Without dt: Group_Copy of the
 // source restricted to copy_TRACES (empty: all). Throws DataError for a missing source.
 void Group_Create_fromGroup(Type_Data& Data, std::string_view GROUP, std::string_view GROUP_FROM,
                             std::optional<double> dt = std::nullopt, const Names& copy_TRACES = {});

@@ -16,7 +16,7 @@ void shift_group(Type_Group& g, double dt, double csc) {
   Type_Trace* t = g.find(DEFAULT_TIME_TRACE);
   if (!t) return;
   if (t->form() != TraceForm::F64) *t = Type_Trace(t->to_doubles());
-  for (double& x : t->f64()) x = x * csc + dt;
+  for (double& x : t->f64_inplace()) x = x * csc + dt;
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ std::vector<std::size_t> Trace_RemoveAusreisser(Type_Data& Data, std::string_vie
   for (std::size_t i = 0; i < v.size(); ++i)
     if (!(v[i] > mean - band && v[i] < mean + band)) out.push_back(i);  // NaN compares false
   if (delete_ && !out.empty())
-    for (auto& [name, t] : g) t.erase_sorted(out);
+    g.erase_samples(out);
   return out;
 }
 

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include <fmt/format.h>
 
 namespace mv::data {
 
@@ -37,12 +40,50 @@ std::size_t Type_Trace::size() const {
   return std::visit([](const auto& v) { return v.size(); }, s_);
 }
 
-std::vector<double>& Type_Trace::f64() {
+Type_Trace& Type_Trace::operator=(const Type_Trace& o) {
+  if (this == &o) return *this;
+  if (in_group_ && o.size() != size())
+    throw DataError(fmt::format("a trace of {} samples cannot replace one of {} held by a group", o.size(), size()));
+  s_ = o.s_;
+  growable_ = o.growable_;
+  return *this;
+}
+
+Type_Trace& Type_Trace::operator=(Type_Trace&& o) {
+  if (this == &o) return *this;
+  if (o.in_group_) return *this = static_cast<const Type_Trace&>(o);
+  if (in_group_ && o.size() != size())
+    throw DataError(fmt::format("a trace of {} samples cannot replace one of {} held by a group", o.size(), size()));
+  s_ = std::move(o.s_);
+  growable_ = o.growable_;
+  return *this;
+}
+
+void Type_Trace::require_free(const char* op) const {
+  if (in_group_) throw DataError(fmt::format("{} would change the length of a trace held by a group", op));
+}
+
+Type_Trace::Storage& Type_Trace::mutable_storage() {
+  require_free("mutable_storage()");
+  return s_;
+}
+
+std::span<double> Type_Trace::f64_inplace() {
   if (auto* v = std::get_if<std::vector<double>>(&s_)) return *v;
   throw DataError("trace is not a double array");
 }
 
-const std::vector<double>& Type_Trace::f64() const { return const_cast<Type_Trace*>(this)->f64(); }
+const std::vector<double>& Type_Trace::f64() const {
+  if (auto* v = std::get_if<std::vector<double>>(&s_)) return *v;
+  throw DataError("trace is not a double array");
+}
+
+std::vector<double> Type_Trace::release_f64() {
+  require_free("release_f64()");
+  auto* v = std::get_if<std::vector<double>>(&s_);
+  if (!v) throw DataError("trace is not a double array");
+  return std::exchange(*v, {});
+}
 
 std::span<const double> Type_Trace::doubles(std::vector<double>& scratch) const {
   if (auto* v = std::get_if<std::vector<double>>(&s_)) return *v;
@@ -113,6 +154,11 @@ void Type_Trace::widen_for(const Value& v) {
 }
 
 void Type_Trace::push_back(const Value& v) {
+  require_free("push_back");
+  append(v);
+}
+
+void Type_Trace::append(const Value& v) {
   widen_for(v);
   switch (form()) {
     case TraceForm::F64: std::get<std::vector<double>>(s_).push_back(value_to_double(v)); break;
@@ -129,6 +175,11 @@ void Type_Trace::reserve(std::size_t n) {
 }
 
 void Type_Trace::erase_sorted(std::span<const std::size_t> idx) {
+  require_free("erase_sorted");
+  erase_at(idx);
+}
+
+void Type_Trace::erase_at(std::span<const std::size_t> idx) {
   std::visit(
       [&](auto& v) {
         std::size_t out = 0, k = 0;

@@ -298,7 +298,7 @@ bool read_variable(Source& src, std::uint64_t off, std::uint64_t size, data::Typ
     std::optional<Type_Trace> t;
     const Field r = read_field(src, child, t);
     if (r == Field::Decline) return false;
-    if (r == Field::Trace && !t->empty()) g.set(c_string(name_bytes), std::move(*t));
+    if (r == Field::Trace && !t->empty()) g.set_from_file(c_string(name_bytes), std::move(*t));
   }
   if (!g.empty()) out.set(h.name, std::move(g));
   return true;

@@ -174,7 +174,7 @@ Type_Group group_from_loaded(matvar_t* st) {
   for (unsigned i = 0; i < nf && names; ++i) {
     matvar_t* f = matio().Mat_VarGetStructFieldByIndex(st, i, 0);
     if (!f || !names[i]) continue;
-    if (auto t = trace_from_loaded(f); t && !t->empty()) g.set(names[i], std::move(*t));
+    if (auto t = trace_from_loaded(f); t && !t->empty()) g.set_from_file(names[i], std::move(*t));
   }
   return g;
 }
@@ -189,7 +189,7 @@ std::optional<Type_Group> group_direct(mat_t* mat, matvar_t* st) {
     std::optional<Type_Trace> t;
     int rc = trace_direct(mat, matio().Mat_VarGetStructFieldByIndex(st, i, 0), t);
     if (rc < 0) return std::nullopt;
-    if (rc == 1 && !t->empty()) g.set(names[i], std::move(*t));
+    if (rc == 1 && !t->empty()) g.set_from_file(names[i], std::move(*t));
   }
   return g;
 }

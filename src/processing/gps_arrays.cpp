@@ -9,11 +9,16 @@ using data::TraceForm;
 using data::Type_Group;
 using data::Type_Trace;
 
-std::vector<double>& gps_f64(Type_Group& g, std::string_view name) {
+std::span<double> gps_f64(Type_Group& g, std::string_view name) {
   Type_Trace* t = g.find(name);
   if (!t) throw DataError(fmt::format("GPS processing: trace {} missing", name));
   if (t->form() != TraceForm::F64) *t = Type_Trace(t->to_doubles());
-  return t->f64();
+  return t->f64_inplace();
+}
+
+std::vector<double> gps_copy(Type_Group& g, std::string_view name) {
+  const std::span<const double> v = gps_f64(g, name);
+  return {v.begin(), v.end()};
 }
 
 bool gps_has_traces(const Type_Group* g, std::initializer_list<std::string_view> traces) {
@@ -28,12 +33,7 @@ void gps_keep_rows(Type_Group& g, std::span<const std::uint8_t> keep) {
   for (std::size_t i = 0; i < keep.size(); ++i)
     if (!keep[i]) drop.push_back(i);
   if (drop.empty()) return;
-  for (auto& [name, trace] : g) {
-    // Only indexes inside this trace (all traces of a group are equally long; be safe anyway).
-    std::size_t n = drop.size();
-    while (n > 0 && drop[n - 1] >= trace.size()) --n;
-    trace.erase_sorted(std::span<const std::size_t>(drop.data(), n));
-  }
+  g.erase_samples(drop);
 }
 
 }  // namespace mv::processing

@@ -14,9 +14,12 @@
 
 namespace mv::processing {
 
-// The trace as a double array; a trace stored in another form is converted in place first.
+// The samples of the trace as doubles, changeable in place (the length stays with the group);
+// a trace stored in another form is converted in place first.
 // A missing trace is a precondition failure (DataError).
-std::vector<double>& gps_f64(data::Type_Group& g, std::string_view name);
+std::span<double> gps_f64(data::Type_Group& g, std::string_view name);
+// A copy of those samples.
+std::vector<double> gps_copy(data::Type_Group& g, std::string_view name);
 // True when the group exists and holds every listed trace.
 bool gps_has_traces(const data::Type_Group* g, std::initializer_list<std::string_view> traces);
 // Removes the rows whose flag is 0 from every trace of the group.

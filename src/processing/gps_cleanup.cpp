@@ -72,12 +72,9 @@ bool CheckGPS_GroupLength(Type_Data& Data) {
   Type_Group& shorter = np < ns ? *pos : *spd;
   const std::size_t target = std::max(np, ns);
   if (diff == 0 || data::Group_Length(shorter) == 0) return diff == 0;
-  for (auto& [name, trace] : shorter) {
-    const std::size_t last = trace.size() - 1;
-    std::vector<std::int64_t> idx(target - trace.size() , static_cast<std::int64_t>(last));
-    data::Type_Trace pad = trace.gather(idx);
-    for (std::size_t i = 0; i < pad.size(); ++i) trace.push_back(pad.value(i));
-  }
+  const std::size_t last = data::Group_Length(shorter) - 1;
+  while (data::Group_Length(shorter) < target)
+    shorter.append_sample([last](const std::string&, const data::Type_Trace& t) { return t.value(last); });
   return true;
 }
 

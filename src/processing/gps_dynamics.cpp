@@ -13,6 +13,7 @@
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
 #include "data/resample.hpp"
+#include "data/scratch_name.hpp"
 #include "data/trace_smooth.hpp"
 #include "geo/constants.hpp"
 #include "geo/geodesy.hpp"
@@ -61,7 +62,7 @@ std::optional<Origin> origin_from_meta(const store::Type_Meta& meta) {
 
 // Dynamics group accessors (looked up anew: storing traces may move the group's entries).
 Type_Group& dyn(Type_Data& Data) { return *Data.find(DYN); }
-std::vector<double> copy_of(Type_Data& Data, std::string_view trace) { return gps_f64(dyn(Data), trace); }
+std::vector<double> copy_of(Type_Data& Data, std::string_view trace) { return gps_copy(dyn(Data), trace); }
 void store(Type_Data& Data, std::string_view trace, std::vector<double> v) {
   data::store_trace(dyn(Data), trace, std::move(v));
 }
@@ -123,9 +124,11 @@ void Process_GPS_Create_Group_Dynamics(Type_Data& Data, store::Type_Meta& meta) 
   resample_timestamp(Data, meta);
 
   // 5. Longitudinal acceleration and distance.
-  smooth(Data, data::TRACE_VELOCITY, data::TRACE_TMP, gps_window_t(0.5, true));
-  store(Data, data::TRACE_ACCEL_LONGITUDINAL, derive(Data, data::TRACE_TMP));
-  dyn(Data).erase(data::TRACE_TMP);
+  {
+    const data::ScratchTrace smoothed(dyn(Data));
+    smooth(Data, data::TRACE_VELOCITY, smoothed, gps_window_t(0.5, true));
+    store(Data, data::TRACE_ACCEL_LONGITUDINAL, derive(Data, smoothed));
+  }
   {
     Type_Group& g = dyn(Data);
     store(Data, data::TRACE_DISTANCE, geo::integrate(gps_f64(g, data::TRACE_TIME), gps_f64(g, data::TRACE_VELOCITY)));

@@ -74,9 +74,9 @@ bool Process_GPS_Split_Speed(Type_Data& Data) {
   if (!data::Trace_Resample(Data, data::GROUP_GPS_HEADING, data::TRACE_HEADING_CONTINUOUS, data::GROUP_GPS_SPEED))
     return false;
   Type_Group& g = *Data.find(data::GROUP_GPS_SPEED);
-  const std::vector<double> t = gps_f64(g, data::TRACE_TIME);
-  const std::vector<double> v = gps_f64(g, data::TRACE_VELOCITY);
-  const std::vector<double> h = gps_f64(g, data::TRACE_HEADING_CONTINUOUS);
+  const std::vector<double> t = gps_copy(g, data::TRACE_TIME);
+  const std::vector<double> v = gps_copy(g, data::TRACE_VELOCITY);
+  const std::vector<double> h = gps_copy(g, data::TRACE_HEADING_CONTINUOUS);
   std::vector<double> vn(v.size()), vw(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
     vn[i] = v[i] * std::cos(h[i]);
@@ -105,7 +105,7 @@ bool Process_GPS_CreateHeadingGroupFromPosi(Type_Data& Data) {
 bool Process_BaroCorrection_RunParam(Type_Data& Data, double offset, double k_speed) {
   Type_Group* g = Data.find(GROUP_BARO);
   if (!gps_has_traces(g, {data::TRACE_ALTITUDE_BARO, data::TRACE_VELOCITY})) return false;
-  std::vector<double> corr = gps_f64(*g, data::TRACE_ALTITUDE_BARO);
+  std::vector<double> corr = gps_copy(*g, data::TRACE_ALTITUDE_BARO);
   const auto& v = gps_f64(*g, data::TRACE_VELOCITY);
   for (std::size_t i = 0; i < corr.size() && i < v.size(); ++i) corr[i] += offset - k_speed * v[i];
   data::store_trace(*g, TRACE_BARO_CORRECTED, std::move(corr));

@@ -97,7 +97,7 @@ void Trace_HeadingContinuous_RemoveStartOffset(Type_Data& Data, std::string_view
                                                std::string_view TRACE_RES, bool is_degree, bool zero_centered) {
   Type_Group& g = data::group_or_throw(Data, GROUP, "Trace_HeadingContinuous_RemoveStartOffset");
   data::trace_or_throw(g, GROUP, TRACE, "Trace_HeadingContinuous_RemoveStartOffset");
-  std::vector<double> v = gps_f64(g, TRACE);
+  std::vector<double> v = gps_copy(g, TRACE);
   const double half = half_circle(is_degree), full = 2.0 * half;
   const double start = !v.empty() && std::isfinite(v[0]) ? v[0] : 0.0;
   const double in_circle = floor_mod(start, full);

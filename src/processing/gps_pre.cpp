@@ -7,6 +7,7 @@
 #include "core/syslog.hpp"
 #include "data/channel_groups.hpp"
 #include "data/channel_traces.hpp"
+#include "data/scratch_name.hpp"
 #include "data/trace_smooth.hpp"
 #include "geo/constants.hpp"
 #include "geo/signal.hpp"
@@ -33,7 +34,7 @@ void speed_group(Type_Data& Data) {
   if (!gps_has_traces(Data.find(G), {data::TRACE_TIME, data::TRACE_VELOCITY})) return;
   {
     Type_Group& g = *Data.find(G);
-    std::vector<double> v = gps_f64(g, data::TRACE_VELOCITY);
+    std::vector<double> v = gps_copy(g, data::TRACE_VELOCITY);
     for (double& x : v) x *= geo::FACTOR_kmh_2_mps;
     data::store_trace(g, "Velocity_raw", v);
     // Glitches are zeroed before the distance is integrated, so they do not add phantom metres.
@@ -51,7 +52,7 @@ void speed_group(Type_Data& Data) {
   }
   data::Trace_Smooth_Median(Data, G, data::TRACE_ACCEL_LONGITUDINAL, {}, gps_window_i(3, false));
   Type_Group& g = *Data.find(G);
-  std::vector<double> kmh = gps_f64(g, data::TRACE_VELOCITY);
+  std::vector<double> kmh = gps_copy(g, data::TRACE_VELOCITY);
   for (double& x : kmh) x *= geo::FACTOR_mps_2_kmh;
   data::store_trace(g, data::TRACE_VELOCITY_KMH, std::move(kmh));
 }
@@ -80,7 +81,7 @@ void heading_group(Type_Data& Data) {
   if (!gps_has_traces(Data.find(G), {data::TRACE_TIME, data::TRACE_HEADING})) return;
   {
     Type_Group& g = *Data.find(G);
-    std::vector<double> deg = gps_f64(g, data::TRACE_HEADING);
+    std::vector<double> deg = gps_copy(g, data::TRACE_HEADING);
     data::store_trace(g, "Heading_raw", deg);
     for (double& h : deg) h = std::clamp(h, 0.0, 360.0);  // NaN stays NaN
     std::vector<double> yaw = heading_compass_to_yaw(deg);
@@ -93,11 +94,11 @@ void heading_group(Type_Data& Data) {
     data::store_trace(g, data::TRACE_HEADING_CONTINUOUS_DEG, std::move(cont_deg));
     data::store_trace(g, data::TRACE_HEADING_DEG, std::move(yaw_deg));
   }
-  data::Trace_Smooth(Data, G, data::TRACE_HEADING_CONTINUOUS, data::TRACE_TMP, gps_window_t(0.5, false, 2));
   Type_Group& g = *Data.find(G);
-  std::vector<double> rate = geo::derivative(gps_f64(g, data::TRACE_TIME), gps_f64(g, data::TRACE_TMP));
+  const data::ScratchTrace smoothed(g);
+  data::Trace_Smooth(Data, G, data::TRACE_HEADING_CONTINUOUS, smoothed.name(), gps_window_t(0.5, false, 2));
+  std::vector<double> rate = geo::derivative(gps_f64(g, data::TRACE_TIME), gps_f64(g, smoothed));
   data::store_trace(g, data::TRACE_YAW_RATE, std::move(rate));
-  g.erase(data::TRACE_TMP);
 }
 
 void altitude_group(Type_Data& Data) {
@@ -106,17 +107,17 @@ void altitude_group(Type_Data& Data) {
   data::Trace_Smooth(Data, G, data::TRACE_ALTITUDE, {}, gps_window_i(3, false));
   {
     Type_Group& g = *Data.find(G);
-    std::vector<double> rel = gps_f64(g, data::TRACE_ALTITUDE);
+    std::vector<double> rel = gps_copy(g, data::TRACE_ALTITUDE);
     const double first = rel.empty() ? 0.0 : rel.front();
     for (double& x : rel) x -= first;
     data::store_trace(g, data::TRACE_ALTITUDE_RELATIVE, std::move(rel));
   }
-  data::Trace_Smooth(Data, G, data::TRACE_ALTITUDE, data::TRACE_TMP, gps_window_t(0.5, false));
   {
     Type_Group& g = *Data.find(G);
-    std::vector<double> vv = geo::derivative(gps_f64(g, data::TRACE_TIME), gps_f64(g, data::TRACE_TMP));
+    const data::ScratchTrace smoothed(g);
+    data::Trace_Smooth(Data, G, data::TRACE_ALTITUDE, smoothed.name(), gps_window_t(0.5, false));
+    std::vector<double> vv = geo::derivative(gps_f64(g, data::TRACE_TIME), gps_f64(g, smoothed));
     data::store_trace(g, data::TRACE_VELOCITY_VERTICAL, std::move(vv));
-    g.erase(data::TRACE_TMP);
   }
   data::Trace_Smooth(Data, G, data::TRACE_VELOCITY_VERTICAL, {}, gps_window_t(0.5, true));
 }

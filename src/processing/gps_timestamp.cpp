@@ -80,11 +80,12 @@ bool Trace_Create_GPS_Time_DaySeconds(Type_Data& Data, std::string_view GROUP) {
   const auto& h = gps_f64(*g, data::TRACE_TIME_HOUR);
   const auto& m = gps_f64(*g, data::TRACE_TIME_MINUTES);
   const auto& s = gps_f64(*g, data::TRACE_TIME_SECONDS);
-  const std::vector<double>* ms = g->contains(data::TRACE_TIME_MILLISECONDS) ? &gps_f64(*g, data::TRACE_TIME_MILLISECONDS) : nullptr;
+  const std::span<const double> ms =
+      g->contains(data::TRACE_TIME_MILLISECONDS) ? gps_f64(*g, data::TRACE_TIME_MILLISECONDS) : std::span<double>();
   const std::size_t n = std::min({h.size(), m.size(), s.size()});
   std::vector<double> out(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const double milli = ms && i < ms->size() ? (*ms)[i] : 0.0;
+    const double milli = i < ms.size() ? ms[i] : 0.0;
     out[i] = h[i] * 3600.0 + m[i] * 60.0 + s[i] + milli / 1000.0;
   }
   data::store_trace(*g, data::TRACE_TIME_DAYSECONDS, std::move(out));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/syslog.hpp"
+#include "data/scratch_name.hpp"
 #include "geo/constants.hpp"
 #include "geo/interpolation.hpp"
 #include "processing/gps_arrays.hpp"
@@ -23,14 +24,11 @@ std::vector<double> to_degrees(std::vector<double> v) {
 // GyroY and GyroZ smoothed over 1 s in two passes, as arrays (the group is left unchanged).
 std::pair<std::vector<double>, std::vector<double>> smoothed_yz(data::Type_Data& Data) {
   data::Type_Group& g = *Data.find(IMU_GYRO.group);
-  data::store_trace(g, "_GyroY_smooth", gps_f64(g, "GyroY"));
-  data::store_trace(g, "_GyroZ_smooth", gps_f64(g, "GyroZ"));
-  data::Trace_Smooth(Data, IMU_GYRO.group, data::NameList{"_GyroY_smooth", "_GyroZ_smooth"}, {},
-                     gps_window_t(1.0, false, 2));
-  data::Type_Group& s = *Data.find(IMU_GYRO.group);
-  auto y = std::move(*s.erase("_GyroY_smooth"));
-  auto z = std::move(*s.erase("_GyroZ_smooth"));
-  return {std::move(y.f64()), std::move(z.f64())};
+  const data::ScratchTrace ys(g), zs(g);
+  data::store_trace(g, ys, gps_copy(g, "GyroY"));
+  data::store_trace(g, zs, gps_copy(g, "GyroZ"));
+  data::Trace_Smooth(Data, IMU_GYRO.group, data::NameList{ys.name(), zs.name()}, {}, gps_window_t(1.0, false, 2));
+  return {g.erase(ys)->release_f64(), g.erase(zs)->release_f64()};
 }
 
 }  // namespace
@@ -43,9 +41,9 @@ double lean_from_turn(double v, double w) {
 void Process_AGM_AccelPitchRoll(data::Type_Data& Data, store::Type_Meta&) {
   data::Type_Group* g = imu_group(Data, IMU_ACCEL);
   if (!g) return;
-  const std::vector<double>& ax = gps_f64(*g, "AccelX");
-  const std::vector<double>& ay = gps_f64(*g, "AccelY");
-  const std::vector<double>& az = gps_f64(*g, "AccelZ");
+  const std::span<const double> ax = gps_f64(*g, "AccelX");
+  const std::span<const double> ay = gps_f64(*g, "AccelY");
+  const std::span<const double> az = gps_f64(*g, "AccelZ");
   std::vector<double> pitch(ax.size()), roll(ax.size());
   for (std::size_t i = 0; i < ax.size(); ++i) {
     pitch[i] = -std::atan(ax[i] / az[i]);
@@ -55,16 +53,16 @@ void Process_AGM_AccelPitchRoll(data::Type_Data& Data, store::Type_Meta&) {
   data::store_trace(*g, "Roll_Angle", std::move(roll));
   data::Trace_Smooth(Data, IMU_ACCEL.group, data::NameList{"Pitch_Angle", "Roll_Angle"}, {}, gps_window_t(2.0, true));
   g = Data.find(IMU_ACCEL.group);
-  data::store_trace(*g, "Pitch_Angle_Deg", to_degrees(gps_f64(*g, "Pitch_Angle")));
-  data::store_trace(*g, "Roll_Angle_Deg", to_degrees(gps_f64(*g, "Roll_Angle")));
+  data::store_trace(*g, "Pitch_Angle_Deg", to_degrees(gps_copy(*g, "Pitch_Angle")));
+  data::store_trace(*g, "Roll_Angle_Deg", to_degrees(gps_copy(*g, "Roll_Angle")));
 
   // Pitch without the vehicle's own longitudinal acceleration.
   data::Type_Group* speed = Data.find("GPS_Speed");
   if (!gps_has_traces(speed, {"Time", "Accel_longitudinal"})) return;
   const std::vector<double> a_long =
       geo::interp_linear(gps_f64(*speed, "Time"), gps_f64(*speed, "Accel_longitudinal"), gps_f64(*g, "Time"));
-  std::vector<double> ax_corr = gps_f64(*g, "AccelX");
-  const std::vector<double>& az2 = gps_f64(*g, "AccelZ");
+  std::vector<double> ax_corr = gps_copy(*g, "AccelX");
+  const std::span<const double> az2 = gps_f64(*g, "AccelZ");
   std::vector<double> pitch_corr(ax_corr.size());
   for (std::size_t i = 0; i < ax_corr.size(); ++i) {
     ax_corr[i] -= a_long[i];
@@ -79,8 +77,8 @@ void Process_AGM_GyroRollAngle(data::Type_Data& Data, store::Type_Meta&) {
   if (!imu_group(Data, IMU_GYRO)) return;
   auto [gy_s, gz_s] = smoothed_yz(Data);
   data::Type_Group& g = *Data.find(IMU_GYRO.group);
-  const std::vector<double>& gy = gps_f64(g, "GyroY");
-  const std::vector<double>& gz = gps_f64(g, "GyroZ");
+  const std::span<const double> gy = gps_f64(g, "GyroY");
+  const std::span<const double> gz = gps_f64(g, "GyroZ");
   const std::size_t n = gy.size();
   std::vector<double> roll(n), pitch_rate(n), yaw_rate(n);
   for (std::size_t i = 0; i < n; ++i) {

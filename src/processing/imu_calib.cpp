@@ -27,9 +27,9 @@ void offset_scale(data::Type_Data& Data, const store::Type_Meta& meta, const Imu
 void rotate(data::Type_Data& Data, const ImuSensor& s, const geo::Mat3& R) {
   data::Type_Group* g = imu_group(Data, s);
   if (!g) return;
-  std::vector<double>& x = gps_f64(*g, s.axes[0]);
-  std::vector<double>& y = gps_f64(*g, s.axes[1]);
-  std::vector<double>& z = gps_f64(*g, s.axes[2]);
+  const std::span<double> x = gps_f64(*g, s.axes[0]);
+  const std::span<double> y = gps_f64(*g, s.axes[1]);
+  const std::span<double> z = gps_f64(*g, s.axes[2]);
   for (std::size_t i = 0; i < x.size(); ++i) {
     const double a = x[i], b = y[i], c = z[i];
     x[i] = R[0][0] * a + R[0][1] * b + R[0][2] * c;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -26,7 +27,7 @@ double wrap_once(double h) {
 }
 
 // Mean of the valid values, nullopt when there is none.
-std::optional<double> valid_mean(const std::vector<double>& v) {
+std::optional<double> valid_mean(std::span<const double> v) {
   double sum = 0;
   std::size_t n = 0;
   for (double x : v)
@@ -69,8 +70,8 @@ void Process_AGM_Compass_Heading(data::Type_Data& Data, store::Type_Meta& meta) 
   if (!g) return;
   const double decl = declination_of_log(Data, meta);
   g = Data.find(IMU_MAG.group);
-  const std::vector<double>& mx = gps_f64(*g, "MagX");
-  const std::vector<double>& my = gps_f64(*g, "MagY");
+  const std::span<const double> mx = gps_f64(*g, "MagX");
+  const std::span<const double> my = gps_f64(*g, "MagY");
   std::vector<double> heading(mx.size()), length(mx.size());
   for (std::size_t i = 0; i < mx.size(); ++i) {
     length[i] = std::sqrt(mx[i] * mx[i] + my[i] * my[i]);
@@ -81,7 +82,7 @@ void Process_AGM_Compass_Heading(data::Type_Data& Data, store::Type_Meta& meta) 
   data::store_trace(*g, "Vector_Length", std::move(length));
   Trace_Heading_Smooth(Data, IMU_MAG.group, "Heading", 0.5, {}, false, true);
   g = Data.find(IMU_MAG.group);
-  std::vector<double> deg = gps_f64(*g, "Heading");
+  std::vector<double> deg = gps_copy(*g, "Heading");
   for (double& x : deg) x *= geo::FACTOR_rad_2_deg;
   data::store_trace(*g, "Heading_Continuous_Deg", heading_to_continuous(deg, true));
   data::store_trace(*g, "Heading_Deg", std::move(deg));

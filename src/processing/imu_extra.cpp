@@ -24,7 +24,8 @@ constexpr double kFuseWeight = 0.15;     // pull towards the GPS speed, per seco
 constexpr std::size_t kLevelSamples = 150;  // samples of the standing start
 
 void swap_xy(data::Type_Group& g, const ImuSensor& s) {
-  std::swap(gps_f64(g, s.axes[0]), gps_f64(g, s.axes[1]));
+  const std::span<double> a = gps_f64(g, s.axes[0]);
+  std::ranges::swap_ranges(a, gps_f64(g, s.axes[1]));
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ void Process_AGM_Re(data::Type_Data& Data, store::Type_Meta& meta) {
     data::Type_Group* g = imu_group(Data, *s);
     if (!g || !gps_has_traces(g, {imu_raw_name(s->axes[0]), imu_raw_name(s->axes[1]), imu_raw_name(s->axes[2])}))
       continue;
-    for (std::string_view axis : s->axes) data::store_trace(*g, axis, gps_f64(*g, imu_raw_name(axis)));
+    for (std::string_view axis : s->axes) data::store_trace(*g, axis, gps_copy(*g, imu_raw_name(axis)));
   }
   Process_AGM_GyroBiasCorrection(Data, meta);
   Process_AGM_MountCorrection(Data, meta);
@@ -72,8 +73,8 @@ void Process_AGM_Correct_RoadSlope(data::Type_Data& Data, store::Type_Meta&) {
   if (!acc || !gps_has_traces(dyn, {"Time", "Pitch_Angle"})) return;
   const std::vector<double> pitch =
       geo::interp_linear(gps_f64(*dyn, "Time"), gps_f64(*dyn, "Pitch_Angle"), gps_f64(*acc, "Time"));
-  const std::vector<double>& ax = gps_f64(*acc, acc->contains("AccelX_corrected") ? "AccelX_corrected" : "AccelX");
-  const std::vector<double>& az = gps_f64(*acc, "AccelZ");
+  const std::span<const double> ax = gps_f64(*acc, acc->contains("AccelX_corrected") ? "AccelX_corrected" : "AccelX");
+  const std::span<const double> az = gps_f64(*acc, "AccelZ");
   std::vector<double> lon(ax.size()), vert(ax.size());
   for (std::size_t i = 0; i < ax.size(); ++i) {
     // Back from the road plane to the level frame: about the lateral axis by minus the road
@@ -92,7 +93,7 @@ void Process_AGM_FuseIntegrade_AccelSpeed(data::Type_Data& Data, store::Type_Met
   data::Type_Group* acc = Data.find(IMU_ACCEL.group);
   data::Type_Group* speed = Data.find("GPS_Speed");
   if (!gps_has_traces(acc, {"Time", "Accel_longitudinal_slope"}) || !gps_has_traces(speed, {"Time", "Velocity"})) return;
-  const std::vector<double>& t = gps_f64(*acc, "Time");
+  const std::span<const double> t = gps_f64(*acc, "Time");
   const std::vector<double> v_gps = geo::interp_linear(gps_f64(*speed, "Time"), gps_f64(*speed, "Velocity"), t);
   const double v0 = v_gps.empty() || !std::isfinite(v_gps.front()) ? 0.0 : v_gps.front();
   data::store_trace(*acc, "Velocity_fused",
@@ -103,8 +104,8 @@ void Process_AGM_FuseIntegrade_AccelSpeed(data::Type_Data& Data, store::Type_Met
 void Process_AGM_Correct_Orientation(data::Type_Data& Data, store::Type_Meta& meta) {
   data::Type_Group* acc = imu_group(Data, IMU_ACCEL);
   if (!acc) return;
-  const std::vector<double>& ax = gps_f64(*acc, "AccelX");
-  const std::vector<double>& az = gps_f64(*acc, "AccelZ");
+  const std::span<const double> ax = gps_f64(*acc, "AccelX");
+  const std::span<const double> az = gps_f64(*acc, "AccelZ");
   double sx = 0, sz = 0;
   std::size_t n = 0;
   for (std::size_t i = 0; i < std::min(kLevelSamples, ax.size()); ++i)

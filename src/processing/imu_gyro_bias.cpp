@@ -78,7 +78,7 @@ void correct_from_params(store::Type_Meta& meta, data::Type_Group& g) {
                                imu_meta_number(meta, fmt::format("calib_gyro_{}_temp_bias", kAxis[a])));
   meta.set("is_calib_gyro", true);
 
-  const std::vector<double>& time = gps_f64(g, "Time");
+  const std::span<const double> time = gps_f64(g, "Time");
   std::vector<double> temp;
   data::Type_Data ev;
   const auto found = Process_LoadEventlog(ev, meta, tag_list({kTempKey}));
@@ -90,7 +90,7 @@ void correct_from_params(store::Type_Meta& meta, data::Type_Group& g) {
                            model[0].m, model[1].b, model[1].m, model[2].b, model[2].m,
                            series ? "" : " (no IMU temperature, 24 degC)"));
   for (int a = 0; a < 3; ++a) {
-    std::vector<double>& v = gps_f64(g, IMU_GYRO.axes[static_cast<std::size_t>(a)]);
+    const std::span<double> v = gps_f64(g, IMU_GYRO.axes[static_cast<std::size_t>(a)]);
     const GyroBiasModel& md = model[a];
     for (std::size_t i = 0; i < v.size(); ++i) v[i] -= md.m * (temp[i] - IMU_CALIBRATION_TEMP) + md.b;
   }
@@ -109,10 +109,10 @@ bool correct_from_logger_estimate(store::Type_Meta& meta, data::Type_Group& g) {
   }
   meta.set("is_calib_gyro", true);
   console_line("Process_AGM_GyroBiasCorrection: bias from the event log");
-  const std::vector<double>& time = gps_f64(g, "Time");
+  const std::span<const double> time = gps_f64(g, "Time");
   for (int a = 0; a < 3; ++a) {
     const std::vector<double> bias = geo::interp_linear(series[a]->t, series[a]->v, time);
-    std::vector<double>& v = gps_f64(g, IMU_GYRO.axes[static_cast<std::size_t>(a)]);
+    const std::span<double> v = gps_f64(g, IMU_GYRO.axes[static_cast<std::size_t>(a)]);
     for (std::size_t i = 0; i < v.size(); ++i) v[i] -= bias[i];
   }
   return true;
@@ -178,13 +178,13 @@ void Process_AGM_CalcGyroTempBias(data::Type_Data& Data, store::Type_Meta& meta)
   data::Group_Create_fromGroup(Data, TEST, IMU_GYRO.group, kTestSampleTime, {"GyroX_raw", "GyroY_raw", "GyroZ_raw"});
   data::Type_Group& test = *Data.find(TEST);
   for (std::string_view axis : IMU_GYRO.axes) test.rename(imu_raw_name(axis), axis);
-  const std::vector<double> time = gps_f64(test, "Time");
+  const std::vector<double> time = gps_copy(test, "Time");
   const std::vector<double> temperature = geo::interp_linear(temp->t, temp->v, time);
   data::store_trace(test, kTempKey, temperature);
 
   for (int a = 0; a < 3; ++a) {
     const std::string axis(IMU_GYRO.axes[static_cast<std::size_t>(a)]);
-    const std::vector<double> values = gps_f64(*Data.find(TEST), axis);
+    const std::vector<double> values = gps_copy(*Data.find(TEST), axis);
     std::vector<double> diff = geo::derivative(time, values);
     std::vector<double> rest(diff.size());
     for (std::size_t i = 0; i < diff.size(); ++i) rest[i] = std::abs(diff[i]) <= kRestRate ? 1.0 : 0.0;
@@ -194,7 +194,7 @@ void Process_AGM_CalcGyroTempBias(data::Type_Data& Data, store::Type_Meta& meta)
     // Only samples inside a whole second of rest count.
     data::Trace_Smooth_Box(Data, TEST, axis + "_rest", {}, gps_window_t(1.0, false),
                            [](std::span<const double> w) { return w.empty() ? 0.0 : *std::min_element(w.begin(), w.end()); });
-    const std::vector<double>& still = gps_f64(*Data.find(TEST), axis + "_rest");
+    const std::span<const double> still = gps_f64(*Data.find(TEST), axis + "_rest");
     std::vector<double> observed(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) observed[i] = still[i] >= 1.0 ? values[i] : kNaN;
     data::store_trace(*Data.find(TEST), axis + "_bias", std::move(observed));

@@ -22,22 +22,21 @@ void scale_and_copy(data::Type_Data& Data, const ImuSensor& s, double factor) {
   data::Type_Group* g = imu_group(Data, s);
   if (!g) return;
   for (std::string_view axis : s.axes) {
-    data::Type_Trace& t = *g->find(axis);
-    if (auto* f = std::get_if<std::vector<float>>(&t.storage())) {
+    const data::Type_Trace& t = *g->find(axis);
+    if (const auto* f = std::get_if<std::vector<float>>(&t.storage())) {
       std::vector<double> v(f->size());
-      for (std::size_t i = 0; i < v.size(); ++i) {
-        v[i] = static_cast<double>((*f)[i]) * factor;
-        (*f)[i] = static_cast<float>(v[i]);
-      }
-      data::Type_Trace raw = std::move(t);
-      t = data::Type_Trace(std::move(v));
+      for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<double>((*f)[i]) * factor;
+      // The float array leaves the group free, so it can be scaled in place.
+      data::Type_Trace raw = std::move(*g->exchange(axis, data::Type_Trace(std::move(v))));
+      auto& rf = std::get<std::vector<float>>(raw.mutable_storage());
+      for (float& x : rf) x = static_cast<float>(static_cast<double>(x) * factor);
       g->set(imu_raw_name(axis), std::move(raw));
       continue;
     }
-    std::vector<double>& v = gps_f64(*g, axis);
+    const std::span<double> v = gps_f64(*g, axis);
     if (factor != 1.0)
       for (double& x : v) x *= factor;
-    data::store_trace(*g, imu_raw_name(axis), v);
+    data::store_trace(*g, imu_raw_name(axis), std::vector<double>(v.begin(), v.end()));
   }
 }
 
@@ -65,9 +64,9 @@ void Process_AGM_Pre(data::Type_Data& Data, store::Type_Meta& meta) {
   const std::string datestring = ds && ds->is_string() ? ds->as_string() : std::string();
   if (imu_mag_needs_axis_fix(datestring)) {
     console_line("Mag Axis Orientation Correction for Old Logfiles");
-    std::vector<double> x = gps_f64(*mag, "MagX");
-    std::vector<double> y = gps_f64(*mag, "MagY");
-    std::vector<double>& z = gps_f64(*mag, "MagZ");
+    std::vector<double> x = gps_copy(*mag, "MagX");
+    std::vector<double> y = gps_copy(*mag, "MagY");
+    const std::span<double> z = gps_f64(*mag, "MagZ");
     for (double& v : z) v = -v;
     data::store_trace(*mag, "MagX", std::move(y));
     data::store_trace(*mag, "MagY", std::move(x));

@@ -102,7 +102,7 @@ void ins_ensure(Type_Data& Data, std::string_view trace, std::size_t n, double f
 // The samples of an existing "INS" trace in place (no copy). The view stays valid while other
 // traces are added to the group; replacing this trace ends it.
 std::span<const double> ins_view(Type_Data& Data, std::string_view trace) {
-  const std::vector<double>& v = gps_f64(*Data.find(INS), trace);
+  const std::span<const double> v = gps_f64(*Data.find(INS), trace);
   return {v.data(), v.size()};
 }
 

@@ -5,6 +5,7 @@
 #include "data/data_edit.hpp"
 #include "data/data_queries.hpp"
 #include "data/resample.hpp"
+#include "data/scratch_name.hpp"
 #include "data/trace_access.hpp"
 #include "data/trace_arith.hpp"
 #include "data/trace_search.hpp"
@@ -92,10 +93,11 @@ void Process_Baro_Pre(Type_Data& Data, Type_Meta& /*meta*/) {
 void Process_Baro(Type_Data& Data, Type_Meta& /*meta*/) {
   constexpr std::string_view G = "Baro_Altitude";
   if (!has_trace(Data, G, "Altitude") || !has_trace(Data, G, "Time")) return;
-  data::Trace_Altitude_Traveled(Data, G, "Altitude", "tmp", 1);
   Type_Group& g = *Data.find(G);
+  const data::ScratchTrace steps(g);
+  data::Trace_Altitude_Traveled(Data, G, "Altitude", steps.name(), 1);
   const std::size_t n = data::Group_Length(g);
-  const std::vector<double> d = data::trace_vector(*g.find("tmp"), n);
+  const std::vector<double> d = data::trace_vector(*g.find(steps), n);
   std::vector<double> pos(n), neg(n), abs_(n);
   double sp = 0, sn = 0, sa = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -111,7 +113,6 @@ void Process_Baro(Type_Data& Data, Type_Meta& /*meta*/) {
   data::store_trace(g, "Distance_Altitude_Traveled_pos", std::move(pos));
   data::store_trace(g, "Distance_Altitude_Traveled_neg", std::move(neg));
   data::store_trace(g, "Distance_Altitude_Traveled", std::move(abs_));
-  g.erase("tmp");
   g.erase("tmp2");
 
   if (!has_trace(Data, "GPS_Speed", "Velocity") || !has_trace(Data, "GPS_Speed", "Time") ||

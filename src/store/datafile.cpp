@@ -46,9 +46,8 @@ void shorten_trace_names(Type_Group& g) {
   for (const auto& name : g.keys()) {
     if (name.size() <= SHORT_TRACE_NAME) continue;
     std::string short_name = utf8_prefix(name, SHORT_TRACE_NAME);
-    auto t = g.erase(name);
     g.erase(short_name);
-    g.set(short_name, std::move(*t));
+    g.rename(name, short_name);
   }
 }
 

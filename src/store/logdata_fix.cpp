@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -70,7 +71,7 @@ bool repair_hhmmss(Type_Data& Data) {
   data::Trace_Smooth_Median(Data, G, "dev2", {}, window(7));
 
   auto& g = *Data.find(G);
-  const std::vector<double>& jump = g.find("dev2")->f64();
+  const std::span<const double> jump = g.find("dev2")->f64();
   bool changed = false;
   std::vector<double> hhmmss = g.find("HHMMSS")->to_doubles();
   for (std::size_t i = 0; i < hhmmss.size() && i < jump.size(); ++i)

@@ -53,7 +53,7 @@ TEST(TraceCopy, OverrideRulesAndChecks) {
   // The copy is independent, and lists copy pairwise within one group.
   Type_Data d = sample_data();
   ASSERT_TRUE(Trace_Copy(d, "A", Names{"x", "y"}, Names{"x2", "y2"}));
-  d.find("A")->find("x2")->f64()[0] = 100;
+  d.find("A")->find("x2")->f64_inplace()[0] = 100;
   EXPECT_EQ(values(d, "A", "x")[0], 1);
   EXPECT_EQ(d.find("A")->keys(), (Names{"Time", "x", "y", "x2", "y2"}));
 }
@@ -73,7 +73,7 @@ TEST(GroupEdit, RenameCopyDelete) {
   EXPECT_EQ(d.find("C")->keys(), (Names{"x"}));
   Type_Data other;
   ASSERT_TRUE(Datas_Copy_Group(d, "C", other, "D"));
-  d.find("C")->find("x")->f64()[0] = -1;
+  d.find("C")->find("x")->f64_inplace()[0] = -1;
   EXPECT_EQ(values(other, "D", "x")[0], 1);
 
   OutputCapture cap2;

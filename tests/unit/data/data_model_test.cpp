@@ -13,21 +13,21 @@ using V = std::vector<double>;
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-Type_Data ragged_data() {
+Type_Data imu_data() {
   Type_Data d;
   Type_Group& g = d["IMU"];
-  g.set("Time", Type_Trace(V{0, 1, 2, 3, 4}));
-  g.set("AccelX", Type_Trace(V{1, 2, 3}));
+  g.set("Time", Type_Trace(V{0, 1, 2, 3}));
+  g.set("AccelX", Type_Trace(V{1, 2, 3, 2}));
   g.set("AccelY", Type_Trace(V{5, 6, 7, 8}));
   d["Empty"];
   return d;
 }
 }  // namespace
 
-TEST(DataModel, GroupLengthIsShortestTrace) {
-  const Type_Data d = ragged_data();
-  EXPECT_EQ(Group_Length(*d.find("IMU")), 3u);
-  EXPECT_EQ(Group_Length(d, "IMU"), 3u);
+TEST(DataModel, GroupLengthAndMissingGroups) {
+  const Type_Data d = imu_data();
+  EXPECT_EQ(Group_Length(*d.find("IMU")), 4u);
+  EXPECT_EQ(Group_Length(d, "IMU"), 4u);
   EXPECT_EQ(Group_Length(d, "Empty"), 0u);
   OutputCapture cap;
   EXPECT_EQ(Group_Length(d, "Nope"), 0u);
@@ -50,7 +50,7 @@ TEST(DataModel, PlacementKeepsInsertionOrder) {
 }
 
 TEST(DataModel, TimeRangesAndNames) {
-  Type_Data d = ragged_data();
+  Type_Data d = imu_data();
   d["GPS"].set("Time", Type_Trace(V{-1.5, 2, 9}));
   d["Zero"].set("Time", Type_Trace(V{0, 0}));  // ignored: starts and ends at 0
   d["Empty"].set("Time", Type_Trace(V{}));
@@ -72,12 +72,12 @@ TEST(DataModel, TimeRangesAndNames) {
 }
 
 TEST(DataModel, ValuesAreIndependentGrowableCopies) {
-  Type_Data d = ragged_data();
+  Type_Data d = imu_data();
   Type_Trace v = Trace_getValues(d, "IMU", "AccelX");
   EXPECT_TRUE(v.is_growable());
   v.push_back(Value("text"));  // widening the copy leaves the data set alone
   EXPECT_EQ(v.form(), TraceForm::Mixed);
-  EXPECT_EQ(d.find("IMU")->find("AccelX")->size(), 3u);
+  EXPECT_EQ(d.find("IMU")->find("AccelX")->size(), 4u);
   EXPECT_TRUE(Trace_getValues(d, "IMU", "Nope").empty());
   EXPECT_THROW(Trace_getValues(d, "IMU", Names{"AccelX", "Nope"}), DataError);
 }
@@ -85,8 +85,8 @@ TEST(DataModel, ValuesAreIndependentGrowableCopies) {
 TEST(DataModel, ReductionsWithAndWithoutTolerance) {
   Type_Data d;
   d["G"].set("A", Type_Trace(V{3, kNaN, -2, 7}));
-  d["G"].set("B", Type_Trace(V{kNaN, kNaN}));
-  d["G"].set("E", Type_Trace(V{}));
+  d["G"].set("B", Type_Trace(V{kNaN, kNaN, kNaN, kNaN}));
+  d["GE"].set("E", Type_Trace(V{}));
   EXPECT_TRUE(std::isnan(*Trace_getMinValue(d, "G", "A")));
   EXPECT_EQ(Trace_getMinValue(d, "G", "A", true), -2.0);
   EXPECT_EQ(Trace_getMaxValue(d, "G", "A", true), 7.0);
@@ -95,9 +95,9 @@ TEST(DataModel, ReductionsWithAndWithoutTolerance) {
   const MinAvgMax none = Trace_getMinAvgMag(d, "G", "B", true);
   EXPECT_EQ(none.min, std::nullopt);
   EXPECT_EQ(none.avg, 0.0);
-  const MinAvgMax empty = Trace_getMinAvgMag(d, "G", "E", true);
+  const MinAvgMax empty = Trace_getMinAvgMag(d, "GE", "E", true);
   EXPECT_EQ(empty.avg, std::nullopt);
-  EXPECT_THROW(Trace_getMinValue(d, "G", "E"), DataError);
+  EXPECT_THROW(Trace_getMinValue(d, "GE", "E"), DataError);
   EXPECT_THROW(Trace_getMinValue(d, "G", "Nope", true), DataError);
 }
 
@@ -106,7 +106,7 @@ TEST(DataModel, SamplesAsMappings) {
   Type_Group& g = d["Ev"];
   g.set("Time", Type_Trace(V{0.5, 1.5}));
   g.set("Text", Type_Trace(std::vector<std::string>{"start", "stop"}));
-  g.set("Count", Type_Trace(std::vector<std::int64_t>{7, 8, 9}));
+  g.set("Count", Type_Trace(std::vector<std::int64_t>{7, 8}));
   const mv::Dict last = Trace_getSample_atIndex(d, "Ev", -1);
   EXPECT_EQ(last.at("Text"), Value("stop"));
   EXPECT_EQ(last.at("Count"), Value(8));

@@ -123,7 +123,7 @@ TEST(GroupSplitCrop, BoundaryCases) {
   }
   // Halves are copies: changing one leaves the input alone.
   auto [a, b] = Group_Split_byTime(g, 1.5);
-  a.find("x")->f64()[0] = 99;
+  a.find("x")->f64_inplace()[0] = 99;
   EXPECT_EQ(vals(g, "x")[0], 10);
 
   expect_same(vals(group_crop_byTime(g, 1.0, std::nullopt), "Time"), {1, 2, 3}, "crop from 1");

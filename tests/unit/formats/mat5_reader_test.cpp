@@ -73,11 +73,12 @@ TEST_F(Mat5Reader, DirectPathGivesTheLibraryResultOnOurFiles) {
   g.set("i64", Type_Trace(std::vector<std::int64_t>{INT64_MIN, -1, 0, INT64_MAX}));
   g.set("f32", Type_Trace(std::vector<float>{1.5f, -2.25f, 1e-40f, 3}));
   g.set("flag", Type_Trace::logical({1, 0, 0, 1}));
-  g.set("one", Type_Trace(std::vector<double>{42}));
-  g.set("bit", Type_Trace::logical({1}));  // 1 byte: a small data element
-  g.set("empty", Type_Trace(std::vector<double>{}));
-  g.set("a__b", Type_Trace(std::vector<double>{1, 2}));  // "__" hides variables, not fields
-  g.set(std::string(31, 'n'), Type_Trace(std::vector<double>{1}));
+  // Fields of other lengths, as files written elsewhere hold them.
+  g.set_from_file("one", Type_Trace(std::vector<double>{42}));
+  g.set_from_file("bit", Type_Trace::logical({1}));  // 1 byte: a small data element
+  g.set_from_file("empty", Type_Trace(std::vector<double>{}));
+  g.set_from_file("a__b", Type_Trace(std::vector<double>{1, 2}));  // "__" hides variables, not fields
+  g.set_from_file(std::string(31, 'n'), Type_Trace(std::vector<double>{1}));
   d["NoTraces"];
   d["OnlyEmpty"].set("x", Type_Trace(std::vector<std::int64_t>{}));
   d["hidden__group"].set("x", Type_Trace(std::vector<double>{1}));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 #include "expect_arrays.hpp"
 #include "gps_test_data.hpp"
@@ -100,15 +102,17 @@ TEST(GpsCleanup, OutlierFixesAreRemovedFromPositionAndSpeed) {
 
 TEST(GpsCleanup, GroupLengthsArePaddedWithTheLastRow) {
   data::Type_Data d = noisy_track(20, {});
-  data::Type_Group& s = *d.find("GPS_Speed");
-  for (auto& [name, tr] : s) tr = tr.slice(0, 17);
+  const std::size_t speed_tail[] = {17, 18, 19};
+  d.find("GPS_Speed")->erase_samples(speed_tail);
   ASSERT_TRUE(CheckGPS_GroupLength(d));
   expect_same(trace(d, "GPS_Speed", "Velocity"), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16, 16, 16},
               "padded");
   EXPECT_EQ(trace(d, "GPS_Speed", "Time").size(), 20u);
 
   data::Type_Data far = noisy_track(30, {});
-  for (auto& [name, tr] : *far.find("GPS_Position")) tr = tr.slice(0, 19);
+  std::vector<std::size_t> position_tail(11);
+  std::iota(position_tail.begin(), position_tail.end(), std::size_t{19});
+  far.find("GPS_Position")->erase_samples(position_tail);
   OutputCapture cap;
   EXPECT_FALSE(CheckGPS_GroupLength(far));
   cap.finish();

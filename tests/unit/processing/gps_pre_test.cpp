@@ -44,7 +44,7 @@ TEST(GpsPre, ImplausibleSpeedsAreZeroedBeforeSmoothingAndKeptRaw) {
   data::Type_Data d;
   test::GpsRun run = test::east_run(10.0, 0.0, 10.0);
   test::add_all(d, run);
-  auto& kmh = d.find("GPS_Speed")->find("Velocity")->f64();
+  const std::span<double> kmh = d.find("GPS_Speed")->find("Velocity")->f64_inplace();
   kmh[50] = 400.0;  // 111 m/s
   kmh[51] = 360.0;  // exactly 100 m/s is still plausible
   store::Type_Meta meta;
@@ -70,7 +70,7 @@ TEST(GpsPre, LoggedHeadingAcrossNorthBecomesContinuousWithYawRate) {
   test::GpsRun run = test::east_run(10.0, 0.0, 4.0);
   for (std::size_t i = 0; i < run.t.size(); ++i) run.heading_deg[i] = std::fmod(340.0 + 10.0 * run.t[i], 360.0);
   test::add_all(d, run);
-  auto& alt = d.find("GPS_Altitude")->find("Altitude")->f64();
+  const std::span<double> alt = d.find("GPS_Altitude")->find("Altitude")->f64_inplace();
   for (std::size_t i = 0; i < alt.size(); ++i) alt[i] = 100.0 + run.t[i];
   store::Type_Meta meta;
   Process_GPS_Pre(d, meta);

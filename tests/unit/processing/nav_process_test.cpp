@@ -204,7 +204,7 @@ TEST(ProcessNav, SkipsWithoutVehicleMountOrGyroCalibration) {
   // A damaged time stamp (a gyroscope sample weeks after the start) asks for no grid.
   {
     data::Type_Data d = circle_log(10.0);
-    auto& gt = d.find("Gyroscope")->find("Time")->f64();
+    const std::span<double> gt = d.find("Gyroscope")->find("Time")->f64_inplace();
     gt.back() = 4.0e6;
     store::Type_Meta meta = car_meta();
     run_nav(d, meta);

@@ -197,7 +197,7 @@ TEST(PlotData, WindowsAndOtherYGroup) {
 TEST(PlotData, SpikesSurviveMinMaxAvgOverTenMillionSamples) {
   const std::size_t n = 10'000'000;
   Type_Data d = make_data(n, 0.001);
-  auto& y = d["G"].find("y")->f64();
+  const std::span<double> y = d["G"].find("y")->f64_inplace();
   const std::size_t spikes[] = {1'234'567, 5'000'001, 9'999'998};
   y[spikes[0]] = 50;
   y[spikes[1]] = -40;
