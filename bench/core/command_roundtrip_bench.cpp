@@ -14,12 +14,16 @@ using namespace mv;
 namespace {
 class Responder : public ThreadModule_Base {
  public:
-  Responder(DataBroadcaster& db, StopEvent& stop) : ThreadModule_Base("responder", db, stop, Options()) { TOPIC = "resp"; }
+  Responder(DataBroadcaster& db, StopEvent& stop) : ThreadModule_Base("responder", db, stop, Options()) {
+    TOPIC = "resp";
+  }
 };
 
 class Requester : public ThreadModule_Base {
  public:
-  Requester(DataBroadcaster& db, StopEvent& stop) : ThreadModule_Base("requester", db, stop, Options()) { TOPIC = "req"; }
+  Requester(DataBroadcaster& db, StopEvent& stop) : ThreadModule_Base("requester", db, stop, Options()) {
+    TOPIC = "req";
+  }
 };
 
 void BM_CommandRoundTrip(benchmark::State& st) {
@@ -29,7 +33,8 @@ void BM_CommandRoundTrip(benchmark::State& st) {
   Requester req(db, stop);
   resp.start();
   req.start();
-  while (!db.is_subscribed("responder") || !db.is_subscribed("requester")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!db.is_subscribed("responder") || !db.is_subscribed("requester"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   std::mutex mu;
   std::condition_variable cv;
@@ -50,7 +55,8 @@ void BM_CommandRoundTrip(benchmark::State& st) {
   st.counters["median_us"] = lat_us[lat_us.size() / 2];
   st.counters["p99_us"] = lat_us[lat_us.size() * 99 / 100];
   st.counters["max_us"] = lat_us.back();
-  st.counters["over_1ms"] = static_cast<double>(std::count_if(lat_us.begin(), lat_us.end(), [](double x) { return x > 1000; }));
+  st.counters["over_1ms"] =
+      static_cast<double>(std::count_if(lat_us.begin(), lat_us.end(), [](double x) { return x > 1000; }));
   stop.set();
   resp.join_for(std::chrono::seconds(3));
   req.join_for(std::chrono::seconds(3));

@@ -14,7 +14,8 @@ constexpr std::size_t kTenMillion = 10'000'000;
 
 struct Inputs {
   std::vector<double> x, y, t;
-  explicit Inputs(std::size_t n) : x(mv::bench::source_times(n)), y(mv::bench::signal(x)), t(mv::bench::target_times(n)) {}
+  explicit Inputs(std::size_t n)
+      : x(mv::bench::source_times(n)), y(mv::bench::signal(x)), t(mv::bench::target_times(n)) {}
 };
 
 const Inputs& inputs() {

@@ -1,8 +1,8 @@
 // Direct loading of a 60-minute QDL v6 log with 400 Hz IMU, measured against reading the
-// same file into memory already mapped in the same run (the read floor, bench_floors.hpp), and its peak memory measured in a
-// fresh child process (this binary run with --peak-rss FILE) relative to the file size.
-// The incremental loader (chunks as they arrive) is measured against the whole-buffer load
-// of the same bytes in the same run, as a ratio of medians.
+// same file into memory already mapped in the same run (the read floor, bench_floors.hpp), and its peak memory measured
+// in a fresh child process (this binary run with --peak-rss FILE) relative to the file size. The incremental loader
+// (chunks as they arrive) is measured against the whole-buffer load of the same bytes in the same run, as a ratio of
+// medians.
 //
 // The sample log is generated once into $TMPDIR/mv_bench_qdl (or MV_BENCH_QDL names a file).
 #include <benchmark/benchmark.h>
@@ -97,7 +97,8 @@ void BM_BuildDataFromMemory(benchmark::State& state) {
     benchmark::DoNotOptimize(data);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(buf.size()) * state.iterations());
-  state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["records_per_s"] =
+      benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BuildDataFromMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
 

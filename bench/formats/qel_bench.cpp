@@ -24,7 +24,10 @@ const std::filesystem::path& event_log() {
       switch (i % 5) {
         case 0: f << fmt::format("[{}] bat.volt: {:.3f}\n", ms, 3.5 + (i % 700) * 0.001); break;
         case 1: f << fmt::format("[{}] gps.sat: {}\n", ms, i % 20); break;
-        case 2: f << fmt::format("[{}] rx: id=x{:03X}, dlc=8, data=[x11, x22, x33, x44, x55, x66, x77, x88]\n", ms, i % 0x7FF); break;
+        case 2:
+          f << fmt::format("[{}] rx: id=x{:03X}, dlc=8, data=[x11, x22, x33, x44, x55, x66, x77, x88]\n", ms,
+                           i % 0x7FF);
+          break;
         case 3: f << fmt::format("[{}] mode.name: 'recording {}'\n", ms, i % 3); break;
         default: f << fmt::format("{}: nav.state: x{:02X}\n", ms, i % 256); break;
       }
@@ -40,8 +43,8 @@ void BM_load_qel_1M_lines(benchmark::State& state) {
     auto d = mv::formats::load_qel(p);
     benchmark::DoNotOptimize(d);
   }
-  state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(kLines) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["lines_per_s"] =
+      benchmark::Counter(static_cast<double>(kLines) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_load_qel_1M_lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 

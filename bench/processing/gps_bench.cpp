@@ -79,8 +79,7 @@ mv::store::Type_Meta motorcycle() {
 }
 
 // Times `steps` on a fresh copy of the hour log; building and freeing the log are not timed.
-template <class Steps>
-void run_on_hour_log(benchmark::State& state, const char* result_group, Steps steps) {
+template <class Steps> void run_on_hour_log(benchmark::State& state, const char* result_group, Steps steps) {
   for (auto _ : state) {
     state.PauseTiming();
     Type_Data d = one_hour_log();

@@ -69,9 +69,12 @@ int plot(const std::string& root, const std::string& date, int lognum, std::size
     if (i >= 5) s.push_back(dt);
   }
   std::sort(s.begin(), s.end());
-  const auto at = [&](double q) { return s[std::min(s.size() - 1, static_cast<std::size_t>(q * static_cast<double>(s.size())))]; };
-  std::printf("{\"median_s\": %.9f, \"p95_s\": %.9f, \"min_s\": %.9f, \"points\": %zu, \"load_s\": %.6f, \"info_s\": %.6f}\n",
-              at(0.5), at(0.95), s.front(), points, load_s, info_s);
+  const auto at = [&](double q) {
+    return s[std::min(s.size() - 1, static_cast<std::size_t>(q * static_cast<double>(s.size())))];
+  };
+  std::printf(
+      "{\"median_s\": %.9f, \"p95_s\": %.9f, \"min_s\": %.9f, \"points\": %zu, \"load_s\": %.6f, \"info_s\": %.6f}\n",
+      at(0.5), at(0.95), s.front(), points, load_s, info_s);
   return points == count ? 0 : 1;
 }
 

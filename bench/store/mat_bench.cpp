@@ -23,12 +23,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using mv::data::Type_Data;
-using mv::data::Type_Trace;
 using mv::bench::cpu_seconds;
 using mv::bench::file_bytes;
 using mv::bench::floor_read;
 using mv::bench::floor_write;
+using mv::data::Type_Data;
+using mv::data::Type_Trace;
 
 constexpr int GROUPS = 20, TRACES = 10, SAMPLES = 100000;
 
@@ -119,7 +119,8 @@ BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 //   store PATH | load PATH | load_library PATH | floor_write PATH | floor_read PATH |
 //   read_fresh PATH | ping
 // floor_write writes as many bytes as the last file stored (its very bytes); floor_read reads
-// into a buffer mapped beforehand, read_fresh into new memory (what mapping it costs). Each answer is one JSON line {"wall": s, "cpu": s} (cpu: user
+// into a buffer mapped beforehand, read_fresh into new memory (what mapping it costs). Each answer is one JSON line
+// {"wall": s, "cpu": s} (cpu: user
 // + system seconds of the whole process during the request) or {"error": text}.
 int serve() {
   const Type_Data& data = data_set();
@@ -155,7 +156,8 @@ int serve() {
       }
       const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       const double cpu = cpu_seconds() - c0;
-      if ((op == "load" || op == "load_library") && loaded.size() != GROUPS) throw std::runtime_error("load incomplete");
+      if ((op == "load" || op == "load_library") && loaded.size() != GROUPS)
+        throw std::runtime_error("load incomplete");
       if (op == "store" && last_stored.empty()) last_stored = file_bytes(path);
       std::cout << fmt::format("{{\"wall\": {:.9f}, \"cpu\": {:.9f}}}", wall, cpu) << std::endl;
     } catch (const std::exception& e) {

@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
   fix_option_set(opt());
 
   // A file to open named relative to where the program was started.
-  if (const std::string o = opt().text("open"); !o.empty()) opt().set("open", (start_dir / o).lexically_normal().string());
+  if (const std::string o = opt().text("open"); !o.empty())
+    opt().set("open", (start_dir / o).lexically_normal().string());
   try {
     if (Application_Pre(args, start_dir)) qApplication::exit_force();
   } catch (const std::exception& e) {

@@ -81,7 +81,8 @@ data::Type_Data can_decode_frames(std::span<const CanFrame> frames, std::span<co
   for (MessageRows& m : msgs) {
     data::Type_Group g;
     for (std::size_t k = 0; k < m.keys.size(); ++k) {
-      data::Type_Trace tr{List(std::make_move_iterator(m.columns[k].begin()), std::make_move_iterator(m.columns[k].end()))};
+      data::Type_Trace tr{
+          List(std::make_move_iterator(m.columns[k].begin()), std::make_move_iterator(m.columns[k].end()))};
       tr.make_array();
       g.set(m.keys[k], std::move(tr));
     }

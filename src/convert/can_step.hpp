@@ -32,8 +32,8 @@ data::Type_Data can_decode_frames(std::span<const CanFrame> frames, std::span<co
                                   const std::function<void(double)>& callback_progress = {});
 
 struct CanStepOptions {
-  std::string dbc_folder;                          // empty: PATH().DIR_DBC_FILES
-  std::function<void(double)> callback_progress;   // 0, then index/count every 1000 frames
+  std::string dbc_folder;                         // empty: PATH().DIR_DBC_FILES
+  std::function<void(double)> callback_progress;  // 0, then index/count every 1000 frames
 };
 // Writes both side files; returns false when a file could not be written (logged).
 bool can_convert_frames(std::span<const CanFrame> frames, const std::string& raw_log_path,

@@ -17,7 +17,8 @@ namespace mv::convert {
 
 namespace fs = std::filesystem;
 
-bool ConvertEventLog_byPath(const std::string& path, bool override_, const std::function<void(double)>& callback_progress) {
+bool ConvertEventLog_byPath(const std::string& path, bool override_,
+                            const std::function<void(double)>& callback_progress) {
   fs::path out = path;
   out.replace_extension(".mat");
   std::error_code ec;
@@ -37,7 +38,8 @@ bool ConvertEventLog_byPath(const std::string& path, bool override_, const std::
   return true;
 }
 
-bool ConvertEventLog_byDateNum(std::string_view datestring, const EventNums& eventnum, const std::string& path_logfiles) {
+bool ConvertEventLog_byDateNum(std::string_view datestring, const EventNums& eventnum,
+                               const std::string& path_logfiles) {
   const std::string folder = store::getLogfilefolder(datestring, path_logfiles);
   std::vector<std::int64_t> available = store::getAllEventfileNum(datestring, true, path_logfiles);
   std::sort(available.begin(), available.end());
@@ -74,7 +76,8 @@ void ConvertCOMLog_Path(const std::string& folder, bool override_) {
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     const std::string name = e.path().filename().string();
     const bool ext = name.ends_with(".txt") || name.ends_with(".TXT") || name.ends_with(".log");
-    const bool start = std::any_of(kStarts.begin(), kStarts.end(), [&](std::string_view s) { return name.starts_with(s); });
+    const bool start =
+        std::any_of(kStarts.begin(), kStarts.end(), [&](std::string_view s) { return name.starts_with(s); });
     if (ext && start && e.is_regular_file(ec)) files.push_back(e.path());
   }
   if (ec) LogW(fmt::format("ConvertCOMLog_Path: cannot list {}", folder));

@@ -14,8 +14,7 @@ namespace mv::convert {
 // For each log: finds (or uses) its event log, converts it when needed, cuts it to the log's
 // time span and stores it under the log's event-log path. True when every log was written.
 bool ExtractEventlog_forLog(std::string_view datestring, const std::vector<std::int64_t>& lognums,
-                            std::optional<std::int64_t> eventnum = std::nullopt,
-                            const std::string& path_logfiles = {});
+                            std::optional<std::int64_t> eventnum = std::nullopt, const std::string& path_logfiles = {});
 
 // The same for one log whose data set the caller holds: its time span saves loading the log
 // again (a span without both ends falls back to loading). Log lines begin with log_prefix.

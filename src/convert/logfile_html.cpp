@@ -39,16 +39,14 @@ std::string pad(std::string s, std::size_t width) {
 }
 
 // Sample indices in ascending time, equal times in their order.
-template <typename S>
-std::vector<std::size_t> time_order(std::span<const S> samples) {
+template <typename S> std::vector<std::size_t> time_order(std::span<const S> samples) {
   std::vector<std::size_t> idx(samples.size());
   std::iota(idx.begin(), idx.end(), 0);
   std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return samples[a].t < samples[b].t; });
   return idx;
 }
 
-template <typename S, typename Render>
-std::string render(std::span<const S> samples, Render&& render_sample) {
+template <typename S, typename Render> std::string render(std::span<const S> samples, Render&& render_sample) {
   std::string out = kHead;
   double prev = 0;
   bool first = true;
@@ -60,7 +58,8 @@ std::string render(std::span<const S> samples, Render&& render_sample) {
     const std::string time_prefix = pad(fmt::format("[{} (+{}ms)]", whole_ms(s.t), whole_ms(dt)), 20);
     const auto [prefix, text] = render_sample(s, time_prefix);
     const std::int64_t colour = ((s.id % 6) + 6) % 6;
-    out += fmt::format("<span style=\"color:{}\"><pre>{}{}\n</pre></span>\n", kColours[colour], prefix, escape_html(text));
+    out +=
+        fmt::format("<span style=\"color:{}\"><pre>{}{}\n</pre></span>\n", kColours[colour], prefix, escape_html(text));
   }
   out += kTail;
   return out;
@@ -124,7 +123,8 @@ std::string string_log_html(std::span<const TextLogSample> samples) {
 
 std::string bytes_log_html(std::span<const BytesLogSample> samples) {
   return render(samples, [](const BytesLogSample& s, const std::string& tp) {
-    const std::string prefix = tp + pad(bytes_channel(s.id), 6) + " len=" + pad(std::to_string(s.bytes.size()), 4) + "> ";
+    const std::string prefix =
+        tp + pad(bytes_channel(s.id), 6) + " len=" + pad(std::to_string(s.bytes.size()), 4) + "> ";
     return std::pair{prefix, bytes_text(s.bytes, prefix.size())};
   });
 }

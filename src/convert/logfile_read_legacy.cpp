@@ -86,7 +86,8 @@ std::optional<std::filesystem::path> continuation_file(const std::filesystem::pa
   unsigned num = 0;
   const auto [p, ec] = std::from_chars(stem.data() + d, stem.data() + stem.size(), num);
   if (ec != std::errc() || num >= 99) return std::nullopt;
-  const std::string next = fmt::format("{}{:0{}}{}", stem.substr(0, d), num + 1, stem.size() - d, path.extension().string());
+  const std::string next =
+      fmt::format("{}{:0{}}{}", stem.substr(0, d), num + 1, stem.size() - d, path.extension().string());
   std::filesystem::path cont = path.parent_path() / next;
   std::error_code e;
   if (!std::filesystem::is_regular_file(cont, e)) return std::nullopt;

@@ -33,7 +33,8 @@ void collect_side_record(const fm::QdlExtract& r, LogfileRaw& out) {
   const double t = head.t_ms * 0.001;
   if (tag == fm::TAG_CAN_MSG) {
     if (n != 3 || cells[2].kind != fm::QdlCell::Kind::Bytes) return;
-    out.can.push_back({t, static_cast<std::uint32_t>(cells[0].i), cells[1].i, {cells[2].raw.begin(), cells[2].raw.end()}});
+    out.can.push_back(
+        {t, static_cast<std::uint32_t>(cells[0].i), cells[1].i, {cells[2].raw.begin(), cells[2].raw.end()}});
     return;
   }
   // Text and bytes with an id; a text or bytes record without an id counts as id 0.
@@ -43,10 +44,8 @@ void collect_side_record(const fm::QdlExtract& r, LogfileRaw& out) {
   // An id no integer holds (a damaged float cell) drops the record.
   const std::optional<std::int64_t> id = with_id ? checked_int<std::int64_t>(cells[0].as_double()) : 0;
   if (!id) return;
-  if (tag == fm::TAG_STRING_LOG)
-    out.strings.push_back({t, *id, fm::qdl_text(payload.raw)});
-  else
-    out.bytes.push_back({t, *id, {payload.raw.begin(), payload.raw.end()}});
+  if (tag == fm::TAG_STRING_LOG) out.strings.push_back({t, *id, fm::qdl_text(payload.raw)});
+  else out.bytes.push_back({t, *id, {payload.raw.begin(), payload.raw.end()}});
 }
 
 // The conversion reports the loggers' timing values in hundredths; the direct load of a .qdl

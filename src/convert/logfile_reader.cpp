@@ -36,7 +36,8 @@ void write_side_channels(const std::string& raw_path, const LogfileRaw& raw, con
 
 }  // namespace
 
-std::optional<data::Type_Data> ReadLogfile(const std::filesystem::path& path, const formats::ProgressFn& callback_progress,
+std::optional<data::Type_Data> ReadLogfile(const std::filesystem::path& path,
+                                           const formats::ProgressFn& callback_progress,
                                            const ReadLogfileOptions& opt) {
   PerformanceTimer timer;
   const int version = getVersionFromLogFile(path);

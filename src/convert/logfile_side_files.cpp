@@ -20,8 +20,12 @@ std::string logfile_string_side_path(const std::string& raw_path, std::int64_t i
 std::string logfile_bytes_side_path(const std::string& raw_path, std::int64_t id) {
   return fmt::format("{}bytes_{}.bin", logfile_side_base(raw_path), id);
 }
-std::string logfile_string_view_path(const std::string& raw_path) { return logfile_side_base(raw_path) + "string_print.html"; }
-std::string logfile_bytes_view_path(const std::string& raw_path) { return logfile_side_base(raw_path) + "bytes_print.html"; }
+std::string logfile_string_view_path(const std::string& raw_path) {
+  return logfile_side_base(raw_path) + "string_print.html";
+}
+std::string logfile_bytes_view_path(const std::string& raw_path) {
+  return logfile_side_base(raw_path) + "bytes_print.html";
+}
 
 void write_string_side_files(const std::string& raw_path, std::span<const TextLogSample> samples) {
   std::map<std::int64_t, std::string> files;

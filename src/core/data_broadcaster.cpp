@@ -164,7 +164,8 @@ void DataBroadcaster::publish(const std::string& source, const StateVector& sv, 
   deliver(source, std::make_shared<Value>(sv.toDict()), force_reflection);
 }
 
-void DataBroadcaster::deliver(const std::string& source, const std::shared_ptr<const Value>& data, bool force_reflection) {
+void DataBroadcaster::deliver(const std::string& source, const std::shared_ptr<const Value>& data,
+                              bool force_reflection) {
   // Readers are woken once the hub's lock is released (no system call under it, and a woken
   // reader that publishes at once does not block on it), or later when the thread batches its
   // wake-ups. The entries are queued under it, so delivery order stays global.

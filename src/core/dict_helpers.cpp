@@ -22,8 +22,7 @@ FilterKind filter_kind(const Value& f) {
 }
 
 bool list_names_key(const List& keys, std::string_view key) {
-  return std::any_of(keys.begin(), keys.end(),
-                     [key](const Value& k) { return k.is_string() && k.as_string() == key; });
+  return std::any_of(keys.begin(), keys.end(), [key](const Value& k) { return k.is_string() && k.as_string() == key; });
 }
 
 // Copies from a const source, moves from a mutable one.
@@ -121,13 +120,9 @@ Value numarray_element(const NumArray& a, std::size_t i) {
   return nullptr;
 }
 
-std::optional<Value> dict_deep_filter(const Value& data, const Value& filter) {
-  return deep_filter(data, filter);
-}
+std::optional<Value> dict_deep_filter(const Value& data, const Value& filter) { return deep_filter(data, filter); }
 
-std::optional<Value> dict_deep_filter(Value&& data, const Value& filter) {
-  return deep_filter(data, filter);
-}
+std::optional<Value> dict_deep_filter(Value&& data, const Value& filter) { return deep_filter(data, filter); }
 
 void dict_deep_update(Value& data, const Value& update) {
   if (&data == &update) return;  // merging a dict into itself changes nothing
@@ -187,8 +182,7 @@ Value dict_deep_from_flat(const Value& flat) {
 
 Value dict_zip(const Value& records) {
   Dict out;
-  if (!records.is_list() || records.as_list().empty() || !records.as_list().front().is_dict())
-    return out;
+  if (!records.is_list() || records.as_list().empty() || !records.as_list().front().is_dict()) return out;
   const List& recs = records.as_list();
   for (const auto& e : recs.front().as_dict()) {
     List column;

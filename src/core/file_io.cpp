@@ -9,7 +9,6 @@
 #include <random>
 #include <stdexcept>
 
-
 namespace mv {
 
 bool read_text_file(const std::filesystem::path& path, std::string& out) {

@@ -107,7 +107,8 @@ void dump_string(std::string& out, std::string_view s, bool ensure_ascii) {
           std::uint32_t cp = 0;
           int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
           cp = c & (0x3F >> extra);
-          for (int k = 0; k < extra && i + 1 < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
+          for (int k = 0; k < extra && i + 1 < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
           auto esc = [&](std::uint32_t u) {
             char b[6] = {'\\', 'u', hex[(u >> 12) & 15], hex[(u >> 8) & 15], hex[(u >> 4) & 15], hex[u & 15]};
             out.append(b, sizeof b);
@@ -233,9 +234,7 @@ std::string json_dump(const Value& v, const JsonStyle& style) {
 
 void json_dump_append(std::string& out, const Value& v, const JsonStyle& style) { dump_into(out, v, style, 0); }
 
-std::string json_dump_file_form(const Value& v) {
-  return json_dump(v, JsonStyle{4, true, false});
-}
+std::string json_dump_file_form(const Value& v) { return json_dump(v, JsonStyle{4, true, false}); }
 
 Value json_load_file(const std::filesystem::path& path) {
   std::string text;

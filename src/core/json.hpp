@@ -18,7 +18,7 @@ struct JsonError : std::runtime_error {
 Value json_parse(std::string_view text);
 
 struct JsonStyle {
-  int indent = -1;          // < 0: one line; otherwise blanks per level
+  int indent = -1;  // < 0: one line; otherwise blanks per level
   bool sort_keys = false;
   bool ensure_ascii = false;  // escape non-ASCII as \uXXXX
   bool compact = false;       // one line without blanks after "," and ":" (wire form)

@@ -13,8 +13,12 @@ namespace mv {
 namespace {
 
 OptionDef flag(const char* n, std::string help) { return {n, OptKind::Flag, false, std::move(help)}; }
-OptionDef integer(const char* n, Value def, std::string help) { return {n, OptKind::Integer, std::move(def), std::move(help)}; }
-OptionDef text(const char* n, Value def, std::string help) { return {n, OptKind::Text, std::move(def), std::move(help)}; }
+OptionDef integer(const char* n, Value def, std::string help) {
+  return {n, OptKind::Integer, std::move(def), std::move(help)};
+}
+OptionDef text(const char* n, Value def, std::string help) {
+  return {n, OptKind::Text, std::move(def), std::move(help)};
+}
 OptionDef truth(const char* n, std::string help) { return {n, OptKind::Truth, false, std::move(help)}; }
 
 const char* const kTestbenches = "esc, loadcell, quadro";
@@ -153,14 +157,17 @@ const std::unordered_map<std::string_view, const OptionDef*>& option_index() {
 
 void apply_derived(Options& o) {
   const std::int64_t port = o.integer("web_port");
-  const std::pair<const char*, int> derived[] = {{"ws_server_port", 1}, {"ws_server_out_port", 3},
-                                                 {"ws_server_topic_port", 4}, {"udp_port", 5},
+  const std::pair<const char*, int> derived[] = {{"ws_server_port", 1},
+                                                 {"ws_server_out_port", 3},
+                                                 {"ws_server_topic_port", 4},
+                                                 {"udp_port", 5},
                                                  {"tcp_server_port", 6}};
   for (const auto& [name, off] : derived)
     if (o.integer(name) == 0) o.set(name, port + off);
   if (o.flag("ser_only")) o.set("view_serial_only", true);
   if (o.flag("views_vandrel"))
-    for (const char* v : {"view_overview", "view_stream", "view_imu", "view_state", "view_map", "view_charts", "view_config"})
+    for (const char* v :
+         {"view_overview", "view_stream", "view_imu", "view_state", "view_map", "view_charts", "view_config"})
       o.set(v, true);
   if (o.flag("views_ambrel"))
     for (const char* v : {"view_overview", "view_stream", "view_state", "view_charts", "view_bms", "view_config"})
@@ -236,7 +243,8 @@ Options get_opt(std::span<const std::string> args, const GetOptSettings& s) {
       continue;
     }
     if (def->kind == OptKind::Flag) {
-      if (inline_value) throw OptionError(fmt::format("argument --{}: ignored explicit argument '{}'", def->name, *inline_value));
+      if (inline_value)
+        throw OptionError(fmt::format("argument --{}: ignored explicit argument '{}'", def->name, *inline_value));
       o.set(def->name, true);
       continue;
     }
@@ -272,7 +280,8 @@ Options get_opt(std::span<const std::string> args, const GetOptSettings& s) {
 }
 
 std::string options_help(const char* prog) {
-  std::string out = fmt::format("usage: {} [options]\n\noptions:\n  -h, --help  show this help message and exit\n", prog);
+  std::string out =
+      fmt::format("usage: {} [options]\n\noptions:\n  -h, --help  show this help message and exit\n", prog);
   for (const auto& o : option_table()) {
     std::string lhs = fmt::format("--{}", o.name);
     if (o.kind != OptKind::Flag) lhs += fmt::format(" {}", o.kind == OptKind::Integer ? "N" : "VALUE");

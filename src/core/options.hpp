@@ -34,7 +34,7 @@ class Options {
  public:
   Options();  // all defaults, derived values applied
 
-  bool flag(std::string_view name) const;      // truth of a flag or truth-value option
+  bool flag(std::string_view name) const;             // truth of a flag or truth-value option
   std::int64_t integer(std::string_view name) const;  // 0 when absent
   std::string text(std::string_view name) const;      // "" when absent
   const Value& get(std::string_view name) const;      // throws for unknown names

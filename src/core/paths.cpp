@@ -169,7 +169,8 @@ void init_paths(const fs::path& file_main) {
     config_file = json_load_file(P.PATH_CONFIG_JSON);
     if (!config_file.is_dict()) throw JsonError(P.PATH_CONFIG_JSON + ": expected a JSON object");
   }
-  for (const std::string* d : {&P.DIR_TMP_LOCAL, &P.DIR_DATA, &P.DIR_LOGFILES, &P.DIR_LOG, &P.DIR_LOG_SYS, &P.DIR_TRACKS}) {
+  for (const std::string* d :
+       {&P.DIR_TMP_LOCAL, &P.DIR_DATA, &P.DIR_LOGFILES, &P.DIR_LOG, &P.DIR_LOG_SYS, &P.DIR_TRACKS}) {
     std::error_code ec;
     fs::create_directories(*d, ec);
     if (ec) throw std::runtime_error(fmt::format("cannot create folder {}: {}", *d, ec.message()));

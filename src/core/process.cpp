@@ -86,7 +86,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, int timeout_ms, 
   while (true) {
     if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) exited = true;
     if (exited && !pipe_open) break;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) {
       ::kill(pid, SIGKILL);
       if (!exited) ::waitpid(pid, &status, 0);

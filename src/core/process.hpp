@@ -7,9 +7,9 @@
 namespace mv {
 
 struct ProcessResult {
-  int exit_code = -1;   // -1 when it could not be started, was killed or timed out
+  int exit_code = -1;  // -1 when it could not be started, was killed or timed out
   bool timed_out = false;
-  std::string out;      // standard output, when captured
+  std::string out;  // standard output, when captured
 };
 
 // Starts argv[0] (looked up in PATH unless it holds a slash) with default signal handling and

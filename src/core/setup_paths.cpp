@@ -47,13 +47,12 @@ void print_and_store(const Value& contents) {
 }  // namespace
 
 std::string pick_folder(const std::string& title, const std::string& start_dir) {
-  return run_picker({"zenity", "--file-selection", "--title=" + title, "--directory",
-                     "--filename=" + start_dir + "/"});
+  return run_picker({"zenity", "--file-selection", "--title=" + title, "--directory", "--filename=" + start_dir + "/"});
 }
 
 std::string pick_file(const std::string& title, const std::string& start_dir, const std::string& suffix) {
-  return run_picker({"zenity", "--file-selection", "--title=" + title, "--filename=" + start_dir + "/",
-                     "--file-filter=*" + suffix});
+  return run_picker(
+      {"zenity", "--file-selection", "--title=" + title, "--filename=" + start_dir + "/", "--file-filter=*" + suffix});
 }
 
 void Setup_User() {

@@ -17,10 +17,7 @@ class SharedLibrary {
   void* symbol(const char* name) const;
 
   // Typed form: `lib.get<decltype(&::zip_open)>("zip_open")`.
-  template <class Fn>
-  Fn get(const char* name) const {
-    return reinterpret_cast<Fn>(symbol(name));
-  }
+  template <class Fn> Fn get(const char* name) const { return reinterpret_cast<Fn>(symbol(name)); }
 
  private:
   std::string soname_;

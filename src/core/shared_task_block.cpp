@@ -29,7 +29,8 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "shared counter m
 std::unique_ptr<SharedTaskBlock> SharedTaskBlock::create() {
   static std::atomic<unsigned> counter{0};
   std::random_device rd;
-  std::string name = "/mv_task_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd());
+  std::string name =
+      "/mv_task_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd());
   const UniqueFd fd(::shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600));
   if (!fd) throw std::runtime_error("shm_open failed: " + std::string(std::strerror(errno)));
   if (::ftruncate(fd.get(), sizeof(Layout)) != 0) {

@@ -8,9 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,7 +109,9 @@ class BufferedFdSink final : public spdlog::sinks::base_sink<std::mutex> {
 // Opens a file for appending (created when missing); throws with the reason on failure.
 std::shared_ptr<BufferedFdSink> file_sink(const std::filesystem::path& path) {
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-  if (!fd) throw std::runtime_error(fmt::format("Failed opening file {} for writing: {}", path.string(), std::strerror(errno)));
+  if (!fd)
+    throw std::runtime_error(
+        fmt::format("Failed opening file {} for writing: {}", path.string(), std::strerror(errno)));
   const int raw = fd.get();
   return std::make_shared<BufferedFdSink>(raw, std::move(fd));
 }

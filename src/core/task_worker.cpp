@@ -4,8 +4,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -47,7 +47,9 @@ const TaskJob* find_task_job(const std::string& name) {
   return it == jobs().end() ? nullptr : &it->second;
 }
 
-void TaskWorkerBase::set_worker_command(std::vector<std::string> argv_prefix) { worker_command() = std::move(argv_prefix); }
+void TaskWorkerBase::set_worker_command(std::vector<std::string> argv_prefix) {
+  worker_command() = std::move(argv_prefix);
+}
 
 TaskWorkerBase::TaskWorkerBase(std::string name) : name_(std::move(name)) {}
 

@@ -71,7 +71,8 @@ std::optional<Value> ThreadModule_Base::send_cmd_await_result(const std::string&
   return out;
 }
 
-void ThreadModule_Base::onTopicCMDIn(const std::string& cmd, const Value&, const Value& rqst_id, const Value& client_id) {
+void ThreadModule_Base::onTopicCMDIn(const std::string& cmd, const Value&, const Value& rqst_id,
+                                     const Value& client_id) {
   if (cmd == CMD_PING) {
     logv(fmt::format("CMD_PING(rqst_id={}, client_id={})", repr(rqst_id), repr(client_id)));
     publish_result(cmd, RESULT_OK, std::nullopt, rqst_id, client_id);

@@ -206,11 +206,12 @@ void ThreadModuleCore::send_cmd_callback_result(const std::string& topic, const 
 void ThreadModuleCore::toast(const std::string& text, const std::string& title, const Value& client_id,
                              const std::string& target_topic) {
   logd(fmt::format("toast: txt={} | title={} | client_id={}", text, title, repr(client_id)));
-  databroad_.publish_move(thread_name_, Value(Dict{{TOPIC_MSGS, Dict{{KEY_TOPIC, target_topic.empty() ? TOPIC : target_topic},
-                                                                   {KEY_TYPE, MSG_TYPE_TOAST},
-                                                                   {KEY_TEXT, text},
-                                                                   {KEY_TITLE, title}}},
-                                                   {KEY_CLIENT_ID, client_id}}));
+  databroad_.publish_move(thread_name_,
+                          Value(Dict{{TOPIC_MSGS, Dict{{KEY_TOPIC, target_topic.empty() ? TOPIC : target_topic},
+                                                       {KEY_TYPE, MSG_TYPE_TOAST},
+                                                       {KEY_TEXT, text},
+                                                       {KEY_TITLE, title}}},
+                                     {KEY_CLIENT_ID, client_id}}));
 }
 
 // ---- results and time-outs ----
@@ -239,7 +240,7 @@ void ThreadModuleCore::deliver_result(const Value& topic_value) {
 }
 
 std::optional<ThreadModuleCore::TopicRoute> ThreadModuleCore::route_entry(const std::string& topic, const Value& value,
-                                                                         const Value& data) {
+                                                                          const Value& data) {
   if (value.is_null()) {
     log(fmt::format(">>> data_topic is None for topic {}: {}", topic, repr(data)));
     return std::nullopt;

@@ -103,9 +103,9 @@ class ThreadModuleCore : public AppThread {
   // How one top-level entry of a received dictionary is handled: the entry's result (if any)
   // goes to its pending request first; then the hooks run for the own topic and TOPICS_RX.
   struct TopicRoute {
-    bool own = false;             // the module's own topic: onTopicDataIn (and commands) too
-    const Value* cmd = nullptr;   // the command mapping of an own-topic entry, if any
-    Value rqst_id;                // its request id, null when absent
+    bool own = false;            // the module's own topic: onTopicDataIn (and commands) too
+    const Value* cmd = nullptr;  // the command mapping of an own-topic entry, if any
+    Value rqst_id;               // its request id, null when absent
   };
   // Applies the rules shared by every kind of module to one entry; nothing when no hook runs.
   std::optional<TopicRoute> route_entry(const std::string& topic, const Value& value, const Value& data);

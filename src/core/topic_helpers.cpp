@@ -75,8 +75,7 @@ bool ParamTypes::matches(const Value& v) const {
   return false;
 }
 
-Value topic_data_get_param(const Value& data, std::string_view key, Value fallback,
-                           std::optional<ParamTypes> type) {
+Value topic_data_get_param(const Value& data, std::string_view key, Value fallback, std::optional<ParamTypes> type) {
   const Value* v = data.get(key);
   if (!v || (type && !type->matches(*v))) return fallback;
   return *v;

@@ -11,10 +11,17 @@ namespace mv {
 
 std::size_t elem_size(ElemType t) {
   switch (t) {
-    case ElemType::F64: case ElemType::I64: case ElemType::U64: return 8;
-    case ElemType::F32: case ElemType::I32: case ElemType::U32: return 4;
-    case ElemType::I16: case ElemType::U16: return 2;
-    case ElemType::I8: case ElemType::U8: case ElemType::Bool: return 1;
+    case ElemType::F64:
+    case ElemType::I64:
+    case ElemType::U64: return 8;
+    case ElemType::F32:
+    case ElemType::I32:
+    case ElemType::U32: return 4;
+    case ElemType::I16:
+    case ElemType::U16: return 2;
+    case ElemType::I8:
+    case ElemType::U8:
+    case ElemType::Bool: return 1;
   }
   return 1;
 }
@@ -155,8 +162,7 @@ const char* kind_name(Value::Kind k) {
 
 namespace {
 [[noreturn]] void kind_error(Value::Kind want, Value::Kind have) {
-  throw std::runtime_error(std::string("Value: expected ") + kind_name(want) + ", got " +
-                           kind_name(have));
+  throw std::runtime_error(std::string("Value: expected ") + kind_name(want) + ", got " + kind_name(have));
 }
 }  // namespace
 
@@ -178,10 +184,10 @@ double Value::as_double() const {
   kind_error(Kind::Double, kind());
 }
 
-#define MV_VALUE_ACCESSOR(RET, NAME, TYPE, KIND)          \
-  RET Value::NAME() const {                                \
+#define MV_VALUE_ACCESSOR(RET, NAME, TYPE, KIND)              \
+  RET Value::NAME() const {                                   \
     if (kind() != Kind::KIND) kind_error(Kind::KIND, kind()); \
-    return std::get<TYPE>(v_);                             \
+    return std::get<TYPE>(v_);                                \
   }
 MV_VALUE_ACCESSOR(const std::string&, as_string, std::string, String)
 MV_VALUE_ACCESSOR(const mv::Bytes&, as_bytes, mv::Bytes, Bytes)
@@ -218,13 +224,9 @@ bool Value::truthy() const {
   return false;
 }
 
-const Value* Value::get(std::string_view key) const {
-  return is_dict() ? std::get<mv::Dict>(v_).find(key) : nullptr;
-}
+const Value* Value::get(std::string_view key) const { return is_dict() ? std::get<mv::Dict>(v_).find(key) : nullptr; }
 
-Value* Value::get(std::string_view key) {
-  return is_dict() ? std::get<mv::Dict>(v_).find(key) : nullptr;
-}
+Value* Value::get(std::string_view key) { return is_dict() ? std::get<mv::Dict>(v_).find(key) : nullptr; }
 
 Value& Value::operator[](std::string_view key) {
   if (is_null()) v_ = mv::Dict{};

@@ -123,16 +123,15 @@ class Value {
 #pragma GCC diagnostic ignored "-Wshadow"  // scoped enumerators do not shadow (GCC 12 says they do)
   enum class Kind : std::uint8_t { Null, Bool, Int, Double, String, Bytes, List, Dict, Array };
 #pragma GCC diagnostic pop
-  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, mv::Bytes,
-                               mv::List, mv::Dict, NumArray>;
+  using Storage =
+      std::variant<std::monostate, bool, std::int64_t, double, std::string, mv::Bytes, mv::List, mv::Dict, NumArray>;
 
   // Constructors are defined below, once every alternative of the variant is complete.
   Value();
   Value(std::nullptr_t);
   Value(bool b);
   template <typename I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-  Value(I i);
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>) Value(I i);
   Value(double d);
   Value(float f);
   Value(const char* s);
@@ -157,8 +156,8 @@ class Value {
 
   // Checked accessors: throw std::runtime_error on a kind mismatch.
   bool as_bool() const;
-  std::int64_t as_int() const;    // also accepts bool
-  double as_double() const;       // also accepts int and bool
+  std::int64_t as_int() const;  // also accepts bool
+  double as_double() const;     // also accepts int and bool
   const std::string& as_string() const;
   const mv::Bytes& as_bytes() const;
   const mv::List& as_list() const;
@@ -202,8 +201,8 @@ inline Value::Value() = default;
 inline Value::Value(std::nullptr_t) {}
 inline Value::Value(bool b) : v_(b) {}
 template <typename I>
-  requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-inline Value::Value(I i) : v_(static_cast<std::int64_t>(i)) {}
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>) inline Value::Value(I i)
+    : v_(static_cast<std::int64_t>(i)) {}
 inline Value::Value(double d) : v_(d) {}
 inline Value::Value(float f) : v_(static_cast<double>(f)) {}
 inline Value::Value(const char* s) : v_(std::string(s)) {}

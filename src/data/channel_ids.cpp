@@ -5,8 +5,7 @@
 namespace mv::data {
 
 namespace {
-template <std::size_t N>
-std::optional<MultiValueName> find_multi(const std::array<MultiValueName, N>& table, int id) {
+template <std::size_t N> std::optional<MultiValueName> find_multi(const std::array<MultiValueName, N>& table, int id) {
   for (const auto& e : table)
     if (e.id == id) return e;
   return std::nullopt;

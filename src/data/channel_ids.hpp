@@ -371,8 +371,8 @@ std::optional<MultiValueName> sensor_2x_names(int id);
 std::optional<MultiValueName> sensor_3x_names(int id);
 
 // Group names the unpacking step gives to multiplexed samples.
-std::string misc_group_name(int id);        // "Throttle", or "Misc_42"
-std::string sensor_1x_group_name(int id);   // "Engine_Speed", or "Sensor_1X_42"
+std::string misc_group_name(int id);       // "Throttle", or "Misc_42"
+std::string sensor_1x_group_name(int id);  // "Engine_Speed", or "Sensor_1X_42"
 // Source group "_" module name, or "_ID" and the number ("DEBUG_MODULE_DT_GPS", "DEBUG_MODULE_DT_ID27").
 std::string debug_module_group_name(std::string_view source_group, int module_id);
 // "DEBUG_V_" and the character, or its word ("DEBUG_V_Position_Accuracy").

@@ -34,9 +34,10 @@ Type_Group group_crop_byTime(const Type_Group& g, std::optional<double> t_start,
   if (!has_time(g, TIME_TRACE)) return g;
   const auto [ts, te] = group_getTimeStartEnd(g, TIME_TRACE);
   if ((t_end && *ts > *t_end) || (t_start && *t_start > *te)) {
-    LogW(fmt::format("group_crop_byTime: time segment does not intersect with group: group=({}, {}) "
-                     "segment=({}, {})",
-                     format_double(*ts), format_double(*te), opt_repr(t_start), opt_repr(t_end)));
+    LogW(
+        fmt::format("group_crop_byTime: time segment does not intersect with group: group=({}, {}) "
+                    "segment=({}, {})",
+                    format_double(*ts), format_double(*te), opt_repr(t_start), opt_repr(t_end)));
     return slice_group(g, 0, 0);
   }
   const std::size_t n = Group_Length(g);
@@ -56,8 +57,8 @@ void Group_Crop_byTime(Type_Data& Data, std::string_view GROUP, std::optional<do
   Data.set(GROUP_RES.empty() ? GROUP : GROUP_RES, std::move(g));
 }
 
-void Group_Crop_byIndex(Type_Data& Data, std::string_view GROUP, std::int64_t i_start, std::optional<std::int64_t> i_end,
-                        std::string_view GROUP_RES) {
+void Group_Crop_byIndex(Type_Data& Data, std::string_view GROUP, std::int64_t i_start,
+                        std::optional<std::int64_t> i_end, std::string_view GROUP_RES) {
   const Type_Group& g = group_or_throw(Data, GROUP, "Group_Crop_byIndex");
   const auto n = static_cast<std::int64_t>(Group_Length(g));
   auto norm = [n](std::int64_t i) { return std::clamp(i < 0 ? i + n : i, std::int64_t{0}, n); };
@@ -72,7 +73,8 @@ std::pair<Type_Trace, Type_Trace> Trace_Split_byIndex(const Type_Data& Data, std
   const Type_Group& g = group_or_throw(Data, GROUP, "Trace_Split_byIndex");
   const Type_Trace& t = trace_or_throw(g, GROUP, TRACE, "Trace_Split_byIndex");
   const std::vector<double> v = trace_vector(t, t.size());
-  const std::size_t k = static_cast<std::size_t>(std::clamp<std::int64_t>(i_split, 0, static_cast<std::int64_t>(v.size())));
+  const std::size_t k =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(i_split, 0, static_cast<std::int64_t>(v.size())));
   return {Type_Trace(std::vector<double>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k))),
           Type_Trace(std::vector<double>(v.begin() + static_cast<std::ptrdiff_t>(k), v.end()))};
 }

@@ -8,10 +8,8 @@
 
 #include "core/syslog.hpp"
 #include "data/channel_traces.hpp"
-#include "core/syslog.hpp"
 
 namespace mv::data {
-
 
 bool Group_Copy(Type_Data& Data, std::string_view GROUP, std::string_view GROUP_NEW, const Names& only_TRACES) {
   const Type_Group* src = Data.find(GROUP);
@@ -183,8 +181,7 @@ std::string draw_tmp_name() {
   return fmt::format("_{:08d}", dist(rng));
 }
 
-template <typename Map>
-std::string unused_tmp_name(const Map* m) {
+template <typename Map> std::string unused_tmp_name(const Map* m) {
   std::string name = draw_tmp_name();
   while (m && m->contains(name)) name = draw_tmp_name();
   return name;

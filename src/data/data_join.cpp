@@ -6,8 +6,7 @@ namespace mv::data {
 
 namespace {
 
-template <typename D1, typename D2>
-Type_Data join(D1&& Data1, D2&& Data2) {
+template <typename D1, typename D2> Type_Data join(D1&& Data1, D2&& Data2) {
   Type_Data out;
   for (auto& [name, g] : Data1) {
     const std::string key = Data2.contains(name) ? name + "_1" : name;

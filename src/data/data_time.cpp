@@ -8,7 +8,6 @@
 #include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 #include "data/data_queries.hpp"
-#include "core/syslog.hpp"
 #include "geo/interpolation.hpp"
 
 namespace mv::data {
@@ -122,8 +121,8 @@ Value Trace_getValue_atTime(const Type_Data& Data, std::string_view GROUP, doubl
   return Group_Time2Value(Data, GROUP, t, TRACE, TIME_TRACE, interpolate);
 }
 
-std::vector<Value> Trace_getValue_atTime(const Type_Data& Data, std::string_view GROUP, double t,
-                                         const Names& TRACES, std::string_view TIME_TRACE, bool interpolate) {
+std::vector<Value> Trace_getValue_atTime(const Type_Data& Data, std::string_view GROUP, double t, const Names& TRACES,
+                                         std::string_view TIME_TRACE, bool interpolate) {
   std::vector<Value> out;
   for (const auto& name : TRACES) out.push_back(Group_Time2Value(Data, GROUP, t, name, TIME_TRACE, interpolate));
   return out;
@@ -138,9 +137,8 @@ Type_Trace Trace_getValues_TimeSegement(const Type_Data& Data, std::string_view 
   return trace.slice(*i0, *i1);
 }
 
-std::vector<Type_Trace> Trace_getValues_TimeSegement(const Type_Data& Data, std::string_view GROUP,
-                                                     const Names& TRACES, double t_start, double t_end,
-                                                     std::string_view TIME_TRACE) {
+std::vector<Type_Trace> Trace_getValues_TimeSegement(const Type_Data& Data, std::string_view GROUP, const Names& TRACES,
+                                                     double t_start, double t_end, std::string_view TIME_TRACE) {
   std::vector<Type_Trace> out;
   for (const auto& name : TRACES)
     out.push_back(Trace_getValues_TimeSegement(Data, GROUP, name, t_start, t_end, TIME_TRACE));

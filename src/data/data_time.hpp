@@ -17,10 +17,8 @@ std::optional<std::size_t> group_time2index(const Type_Group& group, double t,
                                             std::string_view TIME_TRACE = DEFAULT_TIME_TRACE);
 std::optional<std::size_t> group_time2index(const Type_Data& Data, std::string_view GROUP, double t,
                                             std::string_view TIME_TRACE = DEFAULT_TIME_TRACE);
-template <typename... A>
-auto Group_Time2Index(const A&... a) { return group_time2index(a...); }
-template <typename... A>
-auto Group_Time_2_Index(const A&... a) { return group_time2index(a...); }
+template <typename... A> auto Group_Time2Index(const A&... a) { return group_time2index(a...); }
+template <typename... A> auto Group_Time_2_Index(const A&... a) { return group_time2index(a...); }
 
 // Time of sample i (negative i counts from the end); empty outside the trace.
 std::optional<double> group_index2time(const Type_Group& group, std::int64_t i,
@@ -36,16 +34,14 @@ Value Group_Time2Value(const Type_Data& Data, std::string_view GROUP, double t, 
                        std::string_view TIME_TRACE = DEFAULT_TIME_TRACE, bool interpolate = true);
 Value Trace_getValue_atTime(const Type_Data& Data, std::string_view GROUP, double t, std::string_view TRACE,
                             std::string_view TIME_TRACE = DEFAULT_TIME_TRACE, bool interpolate = true);
-std::vector<Value> Trace_getValue_atTime(const Type_Data& Data, std::string_view GROUP, double t,
-                                         const Names& TRACES, std::string_view TIME_TRACE = DEFAULT_TIME_TRACE,
-                                         bool interpolate = true);
+std::vector<Value> Trace_getValue_atTime(const Type_Data& Data, std::string_view GROUP, double t, const Names& TRACES,
+                                         std::string_view TIME_TRACE = DEFAULT_TIME_TRACE, bool interpolate = true);
 
 // Samples from the index closest to t_start up to, not including, the one closest to t_end.
 Type_Trace Trace_getValues_TimeSegement(const Type_Data& Data, std::string_view GROUP, std::string_view TRACE,
-                                        double t_start, double t_end,
-                                        std::string_view TIME_TRACE = DEFAULT_TIME_TRACE);
-std::vector<Type_Trace> Trace_getValues_TimeSegement(const Type_Data& Data, std::string_view GROUP,
-                                                     const Names& TRACES, double t_start, double t_end,
+                                        double t_start, double t_end, std::string_view TIME_TRACE = DEFAULT_TIME_TRACE);
+std::vector<Type_Trace> Trace_getValues_TimeSegement(const Type_Data& Data, std::string_view GROUP, const Names& TRACES,
+                                                     double t_start, double t_end,
                                                      std::string_view TIME_TRACE = DEFAULT_TIME_TRACE);
 
 // Uniform grid of N = trunc((t_end - t_start) / dt) samples from t_start to exactly t_end

@@ -217,7 +217,8 @@ std::optional<double> Formula::eval(std::span<const double> vars, std::string* e
         --sp;
         const double a = st[sp - 1], b = st[sp];
         if (a == 0 && b < 0) return fail("zero cannot be raised to a negative power");
-        if (a < 0 && std::isfinite(b) && b != std::trunc(b)) return fail("negative number raised to a fractional power");
+        if (a < 0 && std::isfinite(b) && b != std::trunc(b))
+          return fail("negative number raised to a fractional power");
         const double r = std::pow(a, b);
         if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) return fail("numerical result out of range");
         st[sp - 1] = r;

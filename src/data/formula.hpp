@@ -30,7 +30,25 @@ class Formula {
   // zero, domain error, overflow, complex result).
   std::optional<double> eval(std::span<const double> vars, std::string* error) const;
 
-  enum class Op : std::uint8_t { Const, Var, Neg, Add, Sub, Mul, Div, Pow, Sqrt, Tan, Cos, Sin, Atan, Acos, Asin, Log, Log10 };
+  enum class Op : std::uint8_t {
+    Const,
+    Var,
+    Neg,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Pow,
+    Sqrt,
+    Tan,
+    Cos,
+    Sin,
+    Atan,
+    Acos,
+    Asin,
+    Log,
+    Log10
+  };
   struct Instr {
     Op op;
     double value = 0;  // Const: the number; Var: the variable index

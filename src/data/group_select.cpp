@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "core/num_cast.hpp"
+#include "core/syslog.hpp"
 #include "data/channel_traces.hpp"
 #include "data/crop_split.hpp"
 #include "data/data_queries.hpp"
@@ -15,8 +17,6 @@
 #include "data/time_shift.hpp"
 #include "data/trace_access.hpp"
 #include "data/trace_arith.hpp"
-#include "core/num_cast.hpp"
-#include "core/syslog.hpp"
 
 namespace mv::data {
 
@@ -179,8 +179,8 @@ GroupMap Group_Split_ByTraceValue(const Type_Group& g, std::string_view SPLIT_TR
 
 void Group_SplitMerge_ByTraceValue(Type_Data& Data, std::string_view GROUP, std::string_view SPLIT_TRACE,
                                    std::string_view GROUP_NEW, const Val2NameFunc& Val2Name_func) {
-  GroupMap parts =
-      Group_Split_ByTraceValue(group_or_throw(Data, GROUP, "Group_SplitMerge_ByTraceValue"), SPLIT_TRACE, Val2Name_func);
+  GroupMap parts = Group_Split_ByTraceValue(group_or_throw(Data, GROUP, "Group_SplitMerge_ByTraceValue"), SPLIT_TRACE,
+                                            Val2Name_func);
   Type_Group merged;
   if (!parts.empty()) {
     const Type_Trace* base = parts.begin()->second.find(TRACE_TIME);
@@ -208,8 +208,8 @@ void Group_CreateProgressTrace(Type_Data& Data, std::string_view DISTANCE_GROUP,
   const ScratchTrace integrated(g);
   if (!g.contains(DISTANCE_TRACE)) {
     if (!g.contains(VELOCITY_TRACE))
-      throw DataError(fmt::format("Group_CreateProgressTrace: {} has neither {} nor {}", DISTANCE_GROUP,
-                                  DISTANCE_TRACE, VELOCITY_TRACE));
+      throw DataError(fmt::format("Group_CreateProgressTrace: {} has neither {} nor {}", DISTANCE_GROUP, DISTANCE_TRACE,
+                                  VELOCITY_TRACE));
     Trace_Integrate(Data, DISTANCE_GROUP, VELOCITY_TRACE, integrated.name());
     dist = integrated;
   }
@@ -235,8 +235,8 @@ double Data_RemoveStartStandStill(Type_Data& Data, const StandStill& p) {
   for (std::size_t i = 0, n = Group_Length(g); i < n && !first; ++i)
     if (v.number(i) > p.PARAM_THRESHOLD_SPEED) first = i;
   if (!first)
-    throw DataError(fmt::format("Data_RemoveStartStandStill: {} never exceeds {}", p.VELOCITY_TRACE,
-                                p.PARAM_THRESHOLD_SPEED));
+    throw DataError(
+        fmt::format("Data_RemoveStartStandStill: {} never exceeds {}", p.VELOCITY_TRACE, p.PARAM_THRESHOLD_SPEED));
   const double t = time.number(*first) + p.PARAM_TIME_OFFSET;
   for (const auto& name : Data.keys()) Group_Crop_byTime(Data, name, t, std::nullopt);
   if (p.Zero_Time) Data_TimeShift(Data, -t);

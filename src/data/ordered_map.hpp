@@ -18,8 +18,7 @@
 
 namespace mv::data {
 
-template <typename T>
-class OrderedMap {
+template <typename T> class OrderedMap {
   using Node = std::unique_ptr<std::pair<const std::string, T>>;
   using Nodes = std::vector<Node>;
 
@@ -27,8 +26,7 @@ class OrderedMap {
   using Entry = std::pair<const std::string, T>;
 
   // Walks the entries in order and yields Entry&, so `for (auto& [name, v] : map)` works.
-  template <bool Const>
-  class Iter {
+  template <bool Const> class Iter {
     using Base = std::conditional_t<Const, typename Nodes::const_iterator, typename Nodes::iterator>;
 
    public:
@@ -119,12 +117,11 @@ class OrderedMap {
     return k;
   }
   // Reorders entries with a strict weak order on names (stable).
-  template <typename Less>
-  void sort_by_name(Less less) {
-    std::stable_sort(items_.begin(), items_.end(), [&](const Node& a, const Node& b) { return less(a->first, b->first); });
+  template <typename Less> void sort_by_name(Less less) {
+    std::stable_sort(items_.begin(), items_.end(),
+                     [&](const Node& a, const Node& b) { return less(a->first, b->first); });
   }
-  template <typename Pred>
-  void erase_if(Pred pred) {
+  template <typename Pred> void erase_if(Pred pred) {
     std::erase_if(items_, [&](const Node& e) { return pred(e->first); });
   }
 

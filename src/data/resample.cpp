@@ -12,10 +12,8 @@
 #include "data/scratch_name.hpp"
 #include "data/trace_access.hpp"
 #include "data/trace_interpolate.hpp"
-#include "core/syslog.hpp"
 
 namespace mv::data {
-
 
 namespace {
 
@@ -89,9 +87,9 @@ Type_Trace Trace_getValues_byTimestamps(const Type_Data& Data, std::string_view 
   return std::move(*out);
 }
 
-std::vector<Type_Trace> Trace_getValues_byTimestamps(const Type_Data& Data, std::string_view GROUP,
-                                                     const Names& TRACES, std::span<const double> trace_t,
-                                                     std::string_view TIME_TRACE, double order) {
+std::vector<Type_Trace> Trace_getValues_byTimestamps(const Type_Data& Data, std::string_view GROUP, const Names& TRACES,
+                                                     std::span<const double> trace_t, std::string_view TIME_TRACE,
+                                                     double order) {
   std::vector<Type_Trace> out;
   out.reserve(TRACES.size());
   for (const auto& name : TRACES)
@@ -101,7 +99,8 @@ std::vector<Type_Trace> Trace_getValues_byTimestamps(const Type_Data& Data, std:
 
 void Group_Create_fromGroup(Type_Data& Data, std::string_view GROUP, std::string_view GROUP_FROM,
                             std::optional<double> dt, const Names& copy_TRACES) {
-  if (!Data.contains(GROUP_FROM)) throw DataError(fmt::format("Group_Create_fromGroup: Group {} not found", GROUP_FROM));
+  if (!Data.contains(GROUP_FROM))
+    throw DataError(fmt::format("Group_Create_fromGroup: Group {} not found", GROUP_FROM));
   if (!dt) {
     Group_Copy(Data, GROUP_FROM, GROUP, copy_TRACES);
     return;

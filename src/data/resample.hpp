@@ -16,16 +16,15 @@ namespace mv::data {
 // under TRACE_NEW (default: the same names; lists pairwise). Checks print a console line
 // and change nothing; a rejected order stores nothing. False when anything was skipped.
 bool Trace_Resample(Type_Data& Data, std::string_view GROUP, const NameList& TRACE, std::string_view GROUP_TARGET,
-                    const NameList& TRACE_NEW = {}, std::string_view TIME_TRACE = DEFAULT_TIME_TRACE,
-                    double order = 1);
+                    const NameList& TRACE_NEW = {}, std::string_view TIME_TRACE = DEFAULT_TIME_TRACE, double order = 1);
 
 // Values of the trace at the times trace_t. A missing group or trace, or a rejected order,
 // throws DataError after the console line.
 Type_Trace Trace_getValues_byTimestamps(const Type_Data& Data, std::string_view GROUP, std::string_view TRACE,
                                         std::span<const double> trace_t,
                                         std::string_view TIME_TRACE = DEFAULT_TIME_TRACE, double order = 1);
-std::vector<Type_Trace> Trace_getValues_byTimestamps(const Type_Data& Data, std::string_view GROUP,
-                                                     const Names& TRACES, std::span<const double> trace_t,
+std::vector<Type_Trace> Trace_getValues_byTimestamps(const Type_Data& Data, std::string_view GROUP, const Names& TRACES,
+                                                     std::span<const double> trace_t,
                                                      std::string_view TIME_TRACE = DEFAULT_TIME_TRACE,
                                                      double order = 1);
 

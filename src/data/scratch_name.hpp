@@ -13,8 +13,7 @@
 
 namespace mv::data {
 
-template <typename Map>
-class ScratchName {
+template <typename Map> class ScratchName {
  public:
   explicit ScratchName(Map& map) : map_(&map), name_(unused_name(map)) {}
   ScratchName(const ScratchName&) = delete;

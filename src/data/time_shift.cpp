@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "core/syslog.hpp"
 #include "data/data_edit.hpp"
 #include "data/trace_access.hpp"
-#include "core/syslog.hpp"
 
 namespace mv::data {
 

@@ -12,11 +12,9 @@
 #include "data/data_time.hpp"
 #include "data/time_shift.hpp"
 #include "data/trace_access.hpp"
-#include "core/syslog.hpp"
 #include "geo/interpolation.hpp"
 
 namespace mv::data {
-
 
 std::optional<double> Datas_SyncTime_byTimestamp(const Type_Data& Data1, Type_Data& Data2, const SyncByTimestamp& p) {
   const Type_Group* g1 = Data1.find(p.PARAM_GROUP_SYNC);
@@ -51,8 +49,8 @@ namespace {
 // Sum of |a[j] - b[j + k]| over j in [lo, hi) for every k in [-K, K), where each k has
 // its own range. Blocks of j keep the touched parts of a and b in the first-level cache
 // while all shifts run over them.
-void shift_error_sums(const std::vector<double>& a, const std::vector<double>& b, long K,
-                      const std::vector<long>& lo, const std::vector<long>& hi, std::vector<double>& sums) {
+void shift_error_sums(const std::vector<double>& a, const std::vector<double>& b, long K, const std::vector<long>& lo,
+                      const std::vector<long>& hi, std::vector<double>& sums) {
   constexpr long kBlock = 1024;
   const long L = static_cast<long>(a.size());
   for (long b0 = 0; b0 < L; b0 += kBlock) {
@@ -81,8 +79,10 @@ void shift_error_sums(const std::vector<double>& a, const std::vector<double>& b
 std::vector<double> resampled_sync(const Type_Group& g, const SyncByTrace& p, const std::vector<double>& grid) {
   const std::size_t n = Group_Length(g);
   std::vector<double> ts, vs;
-  const auto t = trace_numbers(trace_or_throw(g, p.PARAM_GROUP_SYNC, DEFAULT_TIME_TRACE, "Datas_SyncTime_byTrace"), ts, n);
-  const auto v = trace_numbers(trace_or_throw(g, p.PARAM_GROUP_SYNC, p.PARAM_TRACE_SYNC, "Datas_SyncTime_byTrace"), vs, n);
+  const auto t =
+      trace_numbers(trace_or_throw(g, p.PARAM_GROUP_SYNC, DEFAULT_TIME_TRACE, "Datas_SyncTime_byTrace"), ts, n);
+  const auto v =
+      trace_numbers(trace_or_throw(g, p.PARAM_GROUP_SYNC, p.PARAM_TRACE_SYNC, "Datas_SyncTime_byTrace"), vs, n);
   return geo::interp_linear(t, v, grid);
 }
 

@@ -23,8 +23,8 @@ std::optional<double> Datas_SyncTime_byTimestamp(const Type_Data& Data1, Type_Da
 struct SyncByTrace {
   std::string_view PARAM_GROUP_SYNC = "Basic_Navigation";
   std::string_view PARAM_TRACE_SYNC = "Velocity";
-  double PARAM_SAMPLE_TIME = 0.01;   // grid interval, seconds
-  double PARAM_MAX_TIME_SHIFT = 5;   // largest shift tried, seconds
+  double PARAM_SAMPLE_TIME = 0.01;  // grid interval, seconds
+  double PARAM_MAX_TIME_SHIFT = 5;  // largest shift tried, seconds
   bool remove_starttimeoffset = false;
 };
 // Resamples the sync trace of both onto a common grid, scores every shift k of

@@ -126,8 +126,10 @@ void apply_n(Type_Data& Data, std::string_view GROUP, const std::array<std::stri
   for (std::size_t k = 0; k < N; ++k)
     if (!present[k]) in[k].assign(n, std::numeric_limits<double>::quiet_NaN());
   std::vector<double> out(n);
-  for (std::size_t i = 0; i < n; ++i)
-    out[i] = [&]<std::size_t... K>(std::index_sequence<K...>) { return func(in[K][i]...); }(std::make_index_sequence<N>{});
+  for (std::size_t i = 0; i < n; ++i) out[i] = [&]<std::size_t... K>(std::index_sequence<K...>) {
+      return func(in[K][i]...);
+    }
+  (std::make_index_sequence<N>{});
   store_trace(g, TRACE_RES.empty() ? traces[0] : TRACE_RES, std::move(out));
 }
 }  // namespace apply_detail

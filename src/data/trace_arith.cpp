@@ -10,7 +10,6 @@
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
 #include "data/trace_access.hpp"
-#include "core/syslog.hpp"
 #include "geo/large_array.hpp"
 #include "geo/signal.hpp"
 
@@ -91,11 +90,10 @@ void Trace_AVG(Type_Data& Data, std::string_view GROUP, std::string_view TRACE1,
 
 void Trace_Devide(Type_Data& Data, std::string_view GROUP, std::string_view TRACE1, std::string_view TRACE2,
                   std::string_view TRACE_RES, double devidezero_theshold, double devidezero_value) {
-  fold_traces(Data, GROUP, TRACE1, NameList(TRACE2), TRACE_RES, "Trace_Devide",
-              [&](double a, double b) {
-                if (devidezero_theshold > 0 && b < devidezero_theshold) return devidezero_value;
-                return a / b;
-              });
+  fold_traces(Data, GROUP, TRACE1, NameList(TRACE2), TRACE_RES, "Trace_Devide", [&](double a, double b) {
+    if (devidezero_theshold > 0 && b < devidezero_theshold) return devidezero_value;
+    return a / b;
+  });
 }
 
 bool Trace_Limit(Type_Data& Data, std::string_view GROUP, std::string_view TRACE, std::optional<double> LOWER_LIMIT,

@@ -35,9 +35,8 @@ void Trace_AVG(Type_Data& Data, std::string_view GROUP, std::string_view TRACE1,
 void Trace_Devide(Type_Data& Data, std::string_view GROUP, std::string_view TRACE1, std::string_view TRACE2,
                   std::string_view TRACE_RES = {}, double devidezero_theshold = 0, double devidezero_value = 0);
 // Clamps to the given limits; with neither a console line and no change (false).
-bool Trace_Limit(Type_Data& Data, std::string_view GROUP, std::string_view TRACE,
-                 std::optional<double> LOWER_LIMIT, std::optional<double> UPPER_LIMIT,
-                 std::string_view TRACE_NEW = {});
+bool Trace_Limit(Type_Data& Data, std::string_view GROUP, std::string_view TRACE, std::optional<double> LOWER_LIMIT,
+                 std::optional<double> UPPER_LIMIT, std::string_view TRACE_NEW = {});
 // Differences of consecutive samples (0 first, NaN around invalid values); returns the
 // trace's first value before the change (null for an empty trace).
 Value Trace_Delta(Type_Data& Data, std::string_view GROUP, std::string_view TRACE, std::string_view TRACE_RES = {});
@@ -51,8 +50,8 @@ void Trace_Integrate(Type_Data& Data, std::string_view GROUP, std::string_view T
 void Trace_Derivative(Type_Data& Data, std::string_view GROUP, const NameList& TRACE, const NameList& TRACE_RES = {},
                       std::string_view TIME_TRACE = DEFAULT_TIME_TRACE);
 // TRACE2 * alpha + TRACE1 * (1 - alpha).
-void Trace_Fuse(Type_Data& Data, std::string_view GROUP, std::string_view TRACE1, std::string_view TRACE2,
-                double alpha, std::string_view TRACE_RES = {});
+void Trace_Fuse(Type_Data& Data, std::string_view GROUP, std::string_view TRACE1, std::string_view TRACE2, double alpha,
+                std::string_view TRACE_RES = {});
 // Integral of TRACE pulled toward TRACE_FUSE (geo::integrate_fuse) into TRACE_INTEGRATE.
 void Trace_Integrate_Fuse(Type_Data& Data, std::string_view GROUP, std::string_view TRACE,
                           std::string_view TRACE_INTEGRATE, std::string_view TRACE_FUSE, double alpha,

@@ -17,8 +17,8 @@ std::string_view res_or(std::string_view res, std::string_view in) { return res.
 
 // Rotation of the pair by per-sample angles (radians) from `angle_at`.
 template <typename AngleAt>
-void rotate_pair(Type_Data& Data, std::string_view GROUP, std::string_view TX, std::string_view TY,
-                 std::string_view RX, std::string_view RY, AngleAt angle_at, std::string_view op) {
+void rotate_pair(Type_Data& Data, std::string_view GROUP, std::string_view TX, std::string_view TY, std::string_view RX,
+                 std::string_view RY, AngleAt angle_at, std::string_view op) {
   Type_Group& g = group_or_throw(Data, GROUP, op);
   const std::size_t n = Group_Length(g);
   std::vector<double> sx, sy;
@@ -43,21 +43,22 @@ void Trace_Rotate2D(Type_Data& Data, std::string_view GROUP, std::string_view TR
   std::vector<double> a = trace_vector(trace_or_throw(g, GROUP, TRACE_ANGLE, "Trace_Rotate2D"), Group_Length(g));
   if (in_degree)
     for (double& v : a) v = geo::deg2rad(v);
-  rotate_pair(Data, GROUP, TRACE_X, TRACE_Y, TRACE_X_RES, TRACE_Y_RES, [&](std::size_t i) { return a[i]; },
-              "Trace_Rotate2D");
+  rotate_pair(
+      Data, GROUP, TRACE_X, TRACE_Y, TRACE_X_RES, TRACE_Y_RES, [&](std::size_t i) { return a[i]; }, "Trace_Rotate2D");
 }
 
 void Trace_rotateVector_ByTrace(Type_Data& Data, std::string_view GROUP, std::string_view TRACE_VECX,
-                                std::string_view TRACE_VECY, std::string_view TRACE_ANLGE,
-                                std::string_view TRACE_X_RES, std::string_view TRACE_Y_RES) {
+                                std::string_view TRACE_VECY, std::string_view TRACE_ANLGE, std::string_view TRACE_X_RES,
+                                std::string_view TRACE_Y_RES) {
   Trace_Rotate2D(Data, GROUP, TRACE_VECX, TRACE_VECY, TRACE_ANLGE, TRACE_X_RES, TRACE_Y_RES, false);
 }
 
 void Trace_rotateVector_ByConstant(Type_Data& Data, std::string_view GROUP, std::string_view TRACE_VECX,
                                    std::string_view TRACE_VECY, double Angle, std::string_view TRACE_X_RES,
                                    std::string_view TRACE_Y_RES) {
-  rotate_pair(Data, GROUP, TRACE_VECX, TRACE_VECY, TRACE_X_RES, TRACE_Y_RES, [Angle](std::size_t) { return Angle; },
-              "Trace_rotateVector_ByConstant");
+  rotate_pair(
+      Data, GROUP, TRACE_VECX, TRACE_VECY, TRACE_X_RES, TRACE_Y_RES, [Angle](std::size_t) { return Angle; },
+      "Trace_rotateVector_ByConstant");
 }
 
 void Trace_Rotate3D(Type_Data& Data, std::string_view GROUP, std::string_view TRACE_X, std::string_view TRACE_Y,

@@ -14,8 +14,8 @@ namespace mv::data {
 // (x cos a - y sin a, x sin a + y cos a) per sample with the angle trace's value; results
 // default to the input names.
 void Trace_Rotate2D(Type_Data& Data, std::string_view GROUP, std::string_view TRACE_X, std::string_view TRACE_Y,
-                    std::string_view TRACE_ANGLE, std::string_view TRACE_X_RES = {},
-                    std::string_view TRACE_Y_RES = {}, bool in_degree = false);
+                    std::string_view TRACE_ANGLE, std::string_view TRACE_X_RES = {}, std::string_view TRACE_Y_RES = {},
+                    bool in_degree = false);
 void Trace_rotateVector_ByTrace(Type_Data& Data, std::string_view GROUP, std::string_view TRACE_VECX,
                                 std::string_view TRACE_VECY, std::string_view TRACE_ANLGE,
                                 std::string_view TRACE_X_RES = {}, std::string_view TRACE_Y_RES = {});

@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "core/syslog.hpp"
 #include "data/channel_traces.hpp"
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
 #include "data/trace_access.hpp"
-#include "core/syslog.hpp"
 
 namespace mv::data {
 
@@ -27,8 +27,8 @@ std::size_t closest(const Type_Group& g, double t, std::string_view op) {
 }
 
 // Next maximum for sign +1, next minimum for sign -1 (values compared as sign * value).
-IndexValue find_next(const Type_Group& g, std::string_view TRACE, double t_start, double mindelta, int dir,
-                     double sign, std::string_view op) {
+IndexValue find_next(const Type_Group& g, std::string_view TRACE, double t_start, double mindelta, int dir, double sign,
+                     std::string_view op) {
   const std::vector<double> v = values_of(g, TRACE, op);
   const std::size_t start = closest(g, t_start, op);
   if (start >= v.size()) throw DataError(fmt::format("{}: trace {} is empty", op, TRACE));
@@ -59,8 +59,8 @@ std::vector<std::size_t> Trace_FindExtrema(const Type_Data& Data, std::string_vi
   const std::vector<double> v = values_of(group_or_throw(Data, GROUP, "Trace_FindExtrema"), TRACE, "Trace_FindExtrema");
   std::vector<std::size_t> out;
   for (std::size_t i = 1; i + 1 < v.size(); ++i) {
-    const bool hit = comparator == Extremum::Less ? v[i] < v[i - 1] && v[i] < v[i + 1]
-                                                  : v[i] > v[i - 1] && v[i] > v[i + 1];
+    const bool hit =
+        comparator == Extremum::Less ? v[i] < v[i - 1] && v[i] < v[i + 1] : v[i] > v[i - 1] && v[i] > v[i + 1];
     if (hit) out.push_back(i);
   }
   return out;
@@ -131,8 +131,7 @@ std::vector<std::size_t> Trace_RemoveAusreisser(Type_Data& Data, std::string_vie
   std::vector<std::size_t> out;
   for (std::size_t i = 0; i < v.size(); ++i)
     if (!(v[i] > mean - band && v[i] < mean + band)) out.push_back(i);  // NaN compares false
-  if (delete_ && !out.empty())
-    g.erase_samples(out);
+  if (delete_ && !out.empty()) g.erase_samples(out);
   return out;
 }
 

@@ -64,7 +64,6 @@ std::vector<std::size_t> Trace_RemoveAusreisser(Type_Data& Data, std::string_vie
 // Altitude changes with a dead band: output d = altitude - reference when |d| > threshold
 // (the reference then moves), else 0; the reference per sample goes to "tmp2".
 void Trace_Altitude_Traveled(Type_Data& Data, std::string_view GROUP, std::string_view ALTITUDE_TRACE = "Altitude",
-                             std::string_view TRACE_RES = "Distance_Altitude_Traveled",
-                             double altitude_threshold = 1);
+                             std::string_view TRACE_RES = "Distance_Altitude_Traveled", double altitude_threshold = 1);
 
 }  // namespace mv::data

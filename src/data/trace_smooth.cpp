@@ -11,11 +11,9 @@
 #include "data/data_queries.hpp"
 #include "data/data_time.hpp"
 #include "data/trace_access.hpp"
-#include "core/syslog.hpp"
 #include "geo/signal.hpp"
 
 namespace mv::data {
-
 
 namespace {
 

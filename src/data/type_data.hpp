@@ -22,16 +22,16 @@ class Type_Group : private OrderedMap<Type_Trace> {
   using Base = OrderedMap<Type_Trace>;
 
  public:
-  using Base::Entry;
-  using Base::iterator;
-  using Base::const_iterator;
   using Base::begin;
+  using Base::const_iterator;
   using Base::contains;
   using Base::empty;
   using Base::end;
+  using Base::Entry;
   using Base::erase_if;
   using Base::find;
   using Base::front;
+  using Base::iterator;
   using Base::keys;
   using Base::size;
   using Base::sort_by_name;
@@ -64,8 +64,7 @@ class Type_Group : private OrderedMap<Type_Trace> {
   bool rename(std::string_view from, std::string_view to);
 
   // Appends one sample to every trace: value_of(name, trace) gives the sample of each.
-  template <typename ValueOf>
-  void append_sample(ValueOf&& value_of) {
+  template <typename ValueOf> void append_sample(ValueOf&& value_of) {
     for (auto& [name, t] : *this) t.append(value_of(name, static_cast<const Type_Trace&>(t)));
   }
   // Removes the samples at the given indexes (ascending, unique; beyond the end ignored)

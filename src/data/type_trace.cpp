@@ -18,8 +18,7 @@ double value_to_double(const Value& v) {
   return kNaN;
 }
 
-template <typename To, typename From>
-std::vector<To> convert(const std::vector<From>& in) {
+template <typename To, typename From> std::vector<To> convert(const std::vector<From>& in) {
   return std::vector<To>(in.begin(), in.end());
 }
 }  // namespace

@@ -182,7 +182,9 @@ std::optional<std::size_t> CSV_Write_FromData(const Type_Data& Data, const CsvOp
 
 std::optional<std::string> CSV_Create_FromData(const Type_Data& Data, const CsvOptions& opt, std::string* error) {
   std::string text;
-  if (!CSV_Write_FromData(Data, opt, [&](std::string_view piece) { text.append(piece); }, error)) return std::nullopt;
+  if (!CSV_Write_FromData(
+          Data, opt, [&](std::string_view piece) { text.append(piece); }, error))
+    return std::nullopt;
   return text;
 }
 

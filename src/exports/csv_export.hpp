@@ -56,7 +56,6 @@ std::vector<double> CSV_Time_Base(const data::Type_Data& Data, const CsvOptions&
 std::optional<std::size_t> CSV_Write_FromData(const data::Type_Data& Data, const CsvOptions& opt,
                                               const std::function<void(std::string_view)>& write, std::string* error);
 // The whole CSV text in memory (small exports and tests).
-std::optional<std::string> CSV_Create_FromData(const data::Type_Data& Data, const CsvOptions& opt,
-                                               std::string* error);
+std::optional<std::string> CSV_Create_FromData(const data::Type_Data& Data, const CsvOptions& opt, std::string* error);
 
 }  // namespace mv::exports

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 
@@ -65,7 +65,8 @@ class CivilDays {
         day < 1 || day > 31)
       return days_;
     using namespace std::chrono;
-    const year_month_day ymd{std::chrono::year{static_cast<int>(year)}, std::chrono::month{static_cast<unsigned>(month)},
+    const year_month_day ymd{std::chrono::year{static_cast<int>(year)},
+                             std::chrono::month{static_cast<unsigned>(month)},
                              std::chrono::day{static_cast<unsigned>(day)}};
     if (ymd.ok()) days_ = static_cast<double>(sys_days{ymd}.time_since_epoch().count());
     return days_;
@@ -355,7 +356,8 @@ Type_Data GPX_LoadData(const std::string& path) {
     const std::int64_t ms = *p.time_ms;
     if (i > 0 && ms < *points[i - 1].time_ms)
       throw formats::GpxError(fmt::format("GPX: track point {} ({}) is earlier than the point before ({})", i + 1,
-                                          formats::gpx_format_time(ms), formats::gpx_format_time(*points[i - 1].time_ms)));
+                                          formats::gpx_format_time(ms),
+                                          formats::gpx_format_time(*points[i - 1].time_ms)));
     const UtcFields f = utc_fields(ms);
     time[i] = static_cast<double>(ms - t0) * 1e-3;
     lat[i] = p.lat;

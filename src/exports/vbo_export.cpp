@@ -41,7 +41,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMaxSatellites = 24.0;
-constexpr double kGravity = 9.81;        // m/s^2 per g
+constexpr double kGravity = 9.81;             // m/s^2 per g
 constexpr double kMaxPlausibleSpeed = 100.0;  // m/s; above: receiver glitch
 constexpr long long kDayMs = 86400000;
 
@@ -171,8 +171,8 @@ void VBO_Append_Number(std::string& out, const VboNumberFormat& f, double v) {
     negative = always_signed ? v < 0 : std::signbit(v);
   }
   char buf[352];  // the widest fixed form of a double with up to 16 decimals
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed,
-                               std::clamp(f.decimals, 0, 16));
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, std::clamp(f.decimals, 0, 16));
   const auto len = static_cast<int>(r.ptr - buf);
   if (always_signed || negative) out.push_back(negative ? '-' : '+');
   const int digits = always_signed ? f.width : f.width - (negative ? 1 : 0);

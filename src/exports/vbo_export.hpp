@@ -49,7 +49,7 @@ struct VboColumn {
   std::string_view name;    // word of the [column names] line
   std::string_view group;   // source; empty group: no source (the column is 0)
   std::string_view trace;
-  double unwrap_period;     // > 0: the source is unwrapped by this period before resampling
+  double unwrap_period;  // > 0: the source is unwrapped by this period before resampling
   VboValueRule rule;
   VboNumberFormat format;
 };
@@ -60,11 +60,42 @@ inline constexpr double VBO_PERIOD_DAY = 86400.0;              // s
 // The written columns, in output order.
 inline constexpr std::array<VboColumn, 14> TRACE_SELECTION{{
     {"satellites", false, "", "sats", "gps.sat", "gps.sat", 0, VboValueRule::SatCount, {VboSign::Natural, 3, 0, true}},
-    {"time", false, "", "time", "TimeStamp", "DaySeconds", VBO_PERIOD_DAY, VboValueRule::Clock, {VboSign::Natural, 6, 3}},
+    {"time",
+     false,
+     "",
+     "time",
+     "TimeStamp",
+     "DaySeconds",
+     VBO_PERIOD_DAY,
+     VboValueRule::Clock,
+     {VboSign::Natural, 6, 3}},
     {"latitude", false, "", "lat", "GPS_Position", "Lat", 0, VboValueRule::LatMinutes, {VboSign::Explicit, 13, 8}},
-    {"longitude", false, "", "long", "GPS_Position", "Lon", 0, VboValueRule::LonMinutesWest, {VboSign::Explicit, 13, 8}},
-    {"velocity kmh", false, "", "velocity", "GPS_Speed", "Velocity_kmh", 0, VboValueRule::Plain, {VboSign::Natural, 7, 3}},
-    {"heading", false, "", "heading", "GPS_Heading", "Heading", VBO_PERIOD_ANGLE, VboValueRule::HeadingDegrees,
+    {"longitude",
+     false,
+     "",
+     "long",
+     "GPS_Position",
+     "Lon",
+     0,
+     VboValueRule::LonMinutesWest,
+     {VboSign::Explicit, 13, 8}},
+    {"velocity kmh",
+     false,
+     "",
+     "velocity",
+     "GPS_Speed",
+     "Velocity_kmh",
+     0,
+     VboValueRule::Plain,
+     {VboSign::Natural, 7, 3}},
+    {"heading",
+     false,
+     "",
+     "heading",
+     "GPS_Heading",
+     "Heading",
+     VBO_PERIOD_ANGLE,
+     VboValueRule::HeadingDegrees,
      {VboSign::Natural, 7, 3}},
     {"height", false, "", "height", "", "", 0, VboValueRule::Plain, {VboSign::Explicit, 8, 2}},
     {"vertical velocity m/s", false, "", "vert-vel", "", "", 0, VboValueRule::Plain, {VboSign::Explicit, 7, 2}},
@@ -73,7 +104,14 @@ inline constexpr std::array<VboColumn, 14> TRACE_SELECTION{{
     {"Accel Long", true, "g", "a_hor_x", "Nav", "a_hor_x", 0, VboValueRule::PerG, {VboSign::Natural, 5, 2}},
     {"Accel Lateral", true, "g", "a_hor_y", "Nav", "a_hor_y", 0, VboValueRule::PerG, {VboSign::Natural, 5, 2}},
     {"Yaw Rate", true, "deg/s", "g_hor_z", "Nav", "g_hor_z", 0, VboValueRule::Degrees, {VboSign::Natural, 5, 2}},
-    {"Yaw Angle", true, "deg", "r_z", "Nav", "r_z", VBO_PERIOD_ANGLE, VboValueRule::HeadingDegrees,
+    {"Yaw Angle",
+     true,
+     "deg",
+     "r_z",
+     "Nav",
+     "r_z",
+     VBO_PERIOD_ANGLE,
+     VboValueRule::HeadingDegrees,
      {VboSign::Natural, 5, 2}},
 }};
 

@@ -22,11 +22,11 @@ using ColumnFactor = std::pair<std::string_view, double>;
 // Column -> factor. Columns not listed ("timestamp", "timestamp_from", "timestamp_to",
 // "device_id", "meta", "aux_relay", "gps_fix", "gps_sat", any other) are stored as they are.
 inline constexpr auto SQL_LOOKUP_COL_SCALER = std::to_array<ColumnFactor>({
-    {"lat", 10000000},   {"lon", 10000000},  {"alt", 100},      {"head", 25},      {"vel", 100},
-    {"roll", 10000},     {"pitch", 10000},   {"yaw", 10000},    {"score", 1},      {"hv_soc", 100.0},
-    {"hv_volt", 100.0},  {"hv_curr", 20.0},  {"hv_energy", 10.0}, {"env_temp", 10}, {"env_humid", 2},
-    {"env_press", 50},   {"baro_alt", 10},   {"baro_press", 100}, {"baro_temp", 10}, {"bat_soc", 1},
-    {"bat_volt", 1000},  {"bat_curr", 10},   {"aux_ac_pwr", 10}, {"aux_ac_volt", 10},
+    {"lat", 10000000},  {"lon", 10000000}, {"alt", 100},        {"head", 25},        {"vel", 100},
+    {"roll", 10000},    {"pitch", 10000},  {"yaw", 10000},      {"score", 1},        {"hv_soc", 100.0},
+    {"hv_volt", 100.0}, {"hv_curr", 20.0}, {"hv_energy", 10.0}, {"env_temp", 10},    {"env_humid", 2},
+    {"env_press", 50},  {"baro_alt", 10},  {"baro_press", 100}, {"baro_temp", 10},   {"bat_soc", 1},
+    {"bat_volt", 1000}, {"bat_curr", 10},  {"aux_ac_pwr", 10},  {"aux_ac_volt", 10},
 });
 
 // Column -> 1 / factor, for every column of SQL_LOOKUP_COL_SCALER.

@@ -64,8 +64,7 @@ Value dbc_physical_value(const DbcSignal& sig, std::uint64_t raw) {
     const float f = std::bit_cast<float>(static_cast<std::uint32_t>(raw));
     return Value(static_cast<double>(f) * sig.factor + sig.offset);
   }
-  if (sig.value_type == DbcValueType::Float64)
-    return Value(std::bit_cast<double>(raw) * sig.factor + sig.offset);
+  if (sig.value_type == DbcValueType::Float64) return Value(std::bit_cast<double>(raw) * sig.factor + sig.offset);
 
   const bool big_unsigned = !sig.is_signed && raw > static_cast<std::uint64_t>(INT64_MAX);
   const std::int64_t iv = sig.is_signed ? sign_extend(raw, sig.length) : static_cast<std::int64_t>(raw);
@@ -92,8 +91,7 @@ std::optional<Dict> dbc_decode_message(const DbcMessage& msg, std::span<const st
     }
   Dict out;
   for (const DbcSignal& s : msg.signals) {
-    if (s.mux == DbcMux::Multiplexed &&
-        (!switch_value || static_cast<std::int64_t>(*switch_value) != s.mux_value))
+    if (s.mux == DbcMux::Multiplexed && (!switch_value || static_cast<std::int64_t>(*switch_value) != s.mux_value))
       continue;  // absent, not zero
     const auto raw = dbc_extract_raw(s, payload);
     if (!raw) continue;  // outside the payload

@@ -8,7 +8,10 @@
 
 namespace mv::formats::Defines_Silixcon {
 
-struct BitName { std::string_view name; int bit; };
+struct BitName {
+  std::string_view name;
+  int bit;
+};
 
 inline constexpr std::array<BitName, 16> DRIVER_LIMIT_BIT_LOOKUP = {{
     {"IBPOS", 0},
@@ -41,7 +44,11 @@ inline constexpr std::array<BitName, 8> DRIVER_STATUS_BIT_LOOKUP = {{
 }};
 
 enum class ParamType : std::uint8_t { Decimal, Whole };
-struct Parameter { int id; std::string_view path; ParamType type; };
+struct Parameter {
+  int id;
+  std::string_view path;
+  ParamType type;
+};
 
 inline constexpr std::array<Parameter, 119> SILIXCON_PARAMETER_LOOKUP = {{
     {1, "rref", ParamType::Decimal},
@@ -165,7 +172,14 @@ inline constexpr std::array<Parameter, 119> SILIXCON_PARAMETER_LOOKUP = {{
     {4340, "/maps/mapcnt", ParamType::Whole},
 }};
 
-struct ParamUi { int id; std::string_view label; std::string_view unit; double min; double max; double def; };
+struct ParamUi {
+  int id;
+  std::string_view label;
+  std::string_view unit;
+  double min;
+  double max;
+  double def;
+};
 inline constexpr std::array<ParamUi, 6> SILIXCON_PARAM_UI_CONFIG = {{
     {8, "Peak Current", "A", 50, 700, 100},
     {3, "Reference Current", "A", 30, 300, 60},

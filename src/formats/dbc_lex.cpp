@@ -36,14 +36,25 @@ std::vector<DbcToken> dbc_tokenize(std::string_view text) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     switch (kClass[c]) {
       case Cls::Space: ++i; break;
-      case Cls::Newline: ++i; ++line; at_line_start = true; break;
-      case Cls::Punct: push(DbcTok::Punct, std::string(1, static_cast<char>(c)), line); ++i; break;
+      case Cls::Newline:
+        ++i;
+        ++line;
+        at_line_start = true;
+        break;
+      case Cls::Punct:
+        push(DbcTok::Punct, std::string(1, static_cast<char>(c)), line);
+        ++i;
+        break;
       case Cls::Quote: {
         const std::size_t start_line = line;
         std::string s;
         ++i;
         while (i < n && text[i] != '"') {
-          if (text[i] == '\\' && i + 1 < n && text[i + 1] == '"') { s += '"'; i += 2; continue; }
+          if (text[i] == '\\' && i + 1 < n && text[i + 1] == '"') {
+            s += '"';
+            i += 2;
+            continue;
+          }
           if (text[i] == '\n') ++line;
           s += text[i++];
         }

@@ -15,8 +15,8 @@ enum class DbcMux : std::uint8_t { None, Switch, Multiplexed };
 
 struct DbcSignal {
   std::string name;
-  std::uint32_t start = 0;  // DBC start bit (Intel: LSB, Motorola: sawtooth MSB)
-  std::uint32_t length = 1; // 1..64
+  std::uint32_t start = 0;   // DBC start bit (Intel: LSB, Motorola: sawtooth MSB)
+  std::uint32_t length = 1;  // 1..64
   DbcByteOrder order = DbcByteOrder::Intel;
   bool is_signed = false;
   DbcValueType value_type = DbcValueType::Integer;
@@ -27,16 +27,16 @@ struct DbcSignal {
   std::string unit;
   std::vector<std::string> receivers;
   DbcMux mux = DbcMux::None;
-  std::int64_t mux_value = 0;  // for Multiplexed: the switch value selecting this signal
+  std::int64_t mux_value = 0;                       // for Multiplexed: the switch value selecting this signal
   std::map<std::int64_t, std::string> value_table;  // raw value -> label (VAL_)
 };
 
 struct DbcMessage {
-  std::uint32_t raw_id = 0;   // as written in the file, bit 31 = extended flag
-  std::uint32_t can_id = 0;   // identifier without the flag
+  std::uint32_t raw_id = 0;  // as written in the file, bit 31 = extended flag
+  std::uint32_t can_id = 0;  // identifier without the flag
   bool extended = false;
   std::string name;
-  std::uint32_t size = 0;     // bytes
+  std::uint32_t size = 0;  // bytes
   std::string transmitter;
   std::vector<DbcSignal> signals;
 };

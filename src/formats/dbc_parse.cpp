@@ -17,10 +17,12 @@ namespace {
 
 const std::set<std::string_view>& keywords() {
   static const std::set<std::string_view> k = {
-      "VERSION", "NS_", "BS_", "BU_", "BO_", "SG_", "CM_", "BA_DEF_", "BA_DEF_DEF_", "BA_", "VAL_",
-      "VAL_TABLE_", "SIG_VALTYPE_", "BO_TX_BU_", "SG_MUL_VAL_", "EV_", "ENVVAR_DATA_", "SGTYPE_",
-      "SGTYPE_VAL_", "SIG_TYPE_REF_", "SIG_GROUP_", "BA_DEF_REL_", "BA_REL_", "BA_DEF_DEF_REL_",
-      "BU_SG_REL_", "BU_EV_REL_", "BU_BO_REL_", "CAT_DEF_", "CAT_", "FILTER", "EV_DATA_"};
+      "VERSION",      "NS_",           "BS_",         "BU_",         "BO_",          "SG_",
+      "CM_",          "BA_DEF_",       "BA_DEF_DEF_", "BA_",         "VAL_",         "VAL_TABLE_",
+      "SIG_VALTYPE_", "BO_TX_BU_",     "SG_MUL_VAL_", "EV_",         "ENVVAR_DATA_", "SGTYPE_",
+      "SGTYPE_VAL_",  "SIG_TYPE_REF_", "SIG_GROUP_",  "BA_DEF_REL_", "BA_REL_",      "BA_DEF_DEF_REL_",
+      "BU_SG_REL_",   "BU_EV_REL_",    "BU_BO_REL_",  "CAT_DEF_",    "CAT_",         "FILTER",
+      "EV_DATA_"};
   return k;
 }
 
@@ -50,7 +52,10 @@ class Parser {
   DbcParseResult run() {
     while (i_ < t_.size()) {
       const DbcToken& tk = t_[i_];
-      if (tk.kind != DbcTok::Word || !keywords().contains(tk.text)) { ++i_; continue; }
+      if (tk.kind != DbcTok::Word || !keywords().contains(tk.text)) {
+        ++i_;
+        continue;
+      }
       res_.ok = true;
       const std::string kw = tk.text;
       const std::size_t line = tk.line;
@@ -102,7 +107,10 @@ class Parser {
   // Up to the ";" of the statement, or the next keyword starting a line when ";" is missing.
   void skip_statement() {
     while (const DbcToken* tk = peek()) {
-      if (tk->kind == DbcTok::Punct && tk->text[0] == ';') { ++i_; return; }
+      if (tk->kind == DbcTok::Punct && tk->text[0] == ';') {
+        ++i_;
+        return;
+      }
       if (tk->line_start && is_keyword(*tk)) return;
       ++i_;
     }
@@ -141,7 +149,8 @@ class Parser {
     m.extended = (raw & 0x80000000u) != 0;
     if (!m.extended && m.can_id > 0x7FF) {
       m.extended = true;
-      problem(line, fmt::format("message {} id {} above 0x7FF without the extended flag: taken as extended", *name, raw));
+      problem(line,
+              fmt::format("message {} id {} above 0x7FF without the extended flag: taken as extended", *name, raw));
     }
     m.name = *name;
     m.size = size;
@@ -263,10 +272,14 @@ class Parser {
     }
     for (const TypePending& p : types_) {
       DbcSignal* s = find_signal(p.id, p.sig);
-      if (!s) { problem(p.line, fmt::format("SIG_VALTYPE_ for unknown signal {} of {}", p.sig, p.id)); continue; }
+      if (!s) {
+        problem(p.line, fmt::format("SIG_VALTYPE_ for unknown signal {} of {}", p.sig, p.id));
+        continue;
+      }
       if (p.type == 1 && s->length == 32) s->value_type = DbcValueType::Float32;
       else if (p.type == 2 && s->length == 64) s->value_type = DbcValueType::Float64;
-      else if (p.type != 0) problem(p.line, fmt::format("SIG_VALTYPE_ {} does not fit signal {} of length {}", p.type, p.sig, s->length));
+      else if (p.type != 0)
+        problem(p.line, fmt::format("SIG_VALTYPE_ {} does not fit signal {} of length {}", p.type, p.sig, s->length));
     }
   }
 

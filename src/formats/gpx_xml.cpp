@@ -42,7 +42,8 @@ std::optional<double> parse_number(std::string_view text) {
   std::string_view s = trim(text);
   const bool plus = !s.empty() && s.front() == '+';
   if (plus) s.remove_prefix(1);
-  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.' || (!plus && s.front() == '-')))
+  if (s.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.' || (!plus && s.front() == '-')))
     return std::nullopt;
   double v = 0.0;
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
@@ -150,7 +151,8 @@ class PointReader {
   }
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw GpxError(fmt::format("GPX: track point {} (line {}) {}", index_ + 1, line_of(buf_, node_.offset_debug()), what));
+    throw GpxError(
+        fmt::format("GPX: track point {} (line {}) {}", index_ + 1, line_of(buf_, node_.offset_debug()), what));
   }
 
   std::string_view buf_;
@@ -169,7 +171,8 @@ std::vector<GpxPoint> read_buffer(std::string& buf) {
   const pugi::xml_parse_result res =
       doc.load_buffer_inplace(buf.data(), buf.size(), pugi::parse_default, pugi::encoding_auto);
   if (!res)
-    throw GpxError(fmt::format("GPX: not well-formed XML at line {}: {}", line_of(view, res.offset), res.description()));
+    throw GpxError(
+        fmt::format("GPX: not well-formed XML at line {}: {}", line_of(view, res.offset), res.description()));
   const pugi::xml_node root = doc.document_element();
   if (!root) throw GpxError("GPX: the document has no root element");
   if (local_name(root) != "gpx") throw GpxError(fmt::format("GPX: the root element is <{}>, not <gpx>", root.name()));
@@ -230,7 +233,8 @@ class TimeWriter {
       const year_month_day ymd{sys_days{std::chrono::days{days}}};
       const int y = static_cast<int>(ymd.year());
       if (y < 0 || y > 9999) throw GpxError(fmt::format("GPX: time {} ms is outside the years 0 to 9999", utc_ms));
-      date_ = fmt::format("{:04}-{:02}-{:02}T", y, static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+      date_ =
+          fmt::format("{:04}-{:02}-{:02}T", y, static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
       days_ = days;
     }
     const auto s = static_cast<std::uint64_t>(rem / 1000), ms = static_cast<std::uint64_t>(rem % 1000);
@@ -285,10 +289,9 @@ std::optional<std::int64_t> gpx_parse_time(std::string_view text) {
   const std::string_view s = trim(text);
   std::size_t pos = 0;
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-  if (!read_digits(s, pos, 4, y) || !read_char(s, pos, "-") || !read_digits(s, pos, 2, mo) ||
-      !read_char(s, pos, "-") || !read_digits(s, pos, 2, d) || !read_char(s, pos, "Tt ") ||
-      !read_digits(s, pos, 2, h) || !read_char(s, pos, ":") || !read_digits(s, pos, 2, mi) ||
-      !read_char(s, pos, ":") || !read_digits(s, pos, 2, sec))
+  if (!read_digits(s, pos, 4, y) || !read_char(s, pos, "-") || !read_digits(s, pos, 2, mo) || !read_char(s, pos, "-") ||
+      !read_digits(s, pos, 2, d) || !read_char(s, pos, "Tt ") || !read_digits(s, pos, 2, h) ||
+      !read_char(s, pos, ":") || !read_digits(s, pos, 2, mi) || !read_char(s, pos, ":") || !read_digits(s, pos, 2, sec))
     return std::nullopt;
   // Fraction of a second, rounded to the millisecond by its fourth digit.
   std::int64_t frac_ms = 0;
@@ -356,18 +359,21 @@ std::string gpx_write_file(const std::filesystem::path& path, std::span<const Gp
 
 std::vector<GpxPoint> gpx_read(std::string_view document) {
   if (document.size() > GPX_MAX_BYTES)
-    throw GpxError(fmt::format("GPX: document of {} bytes exceeds the limit of {} bytes", document.size(), GPX_MAX_BYTES));
+    throw GpxError(
+        fmt::format("GPX: document of {} bytes exceeds the limit of {} bytes", document.size(), GPX_MAX_BYTES));
   std::string buf(document);
   return read_buffer(buf);
 }
 
 std::vector<GpxPoint> gpx_read_file(const std::filesystem::path& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw GpxError(fmt::format("GPX: {} is not a readable file", path.string()));
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw GpxError(fmt::format("GPX: {} is not a readable file", path.string()));
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) throw GpxError(fmt::format("GPX: cannot read {}: {}", path.string(), ec.message()));
   if (size > GPX_MAX_BYTES)
-    throw GpxError(fmt::format("GPX: {} has {} bytes, more than the limit of {} bytes", path.string(), size, GPX_MAX_BYTES));
+    throw GpxError(
+        fmt::format("GPX: {} has {} bytes, more than the limit of {} bytes", path.string(), size, GPX_MAX_BYTES));
   std::ifstream f(path, std::ios::binary);
   if (!f) throw GpxError(fmt::format("GPX: cannot open {}", path.string()));
   std::string buf(static_cast<std::size_t>(size), '\0');

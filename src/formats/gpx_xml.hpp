@@ -27,8 +27,8 @@ inline constexpr std::size_t GPX_MAX_BYTES = std::size_t{256} << 20;
 inline constexpr int GPX_MAX_DEPTH = 64;
 
 struct GpxPoint {
-  double lat = 0.0;  // degrees, -90 ... 90
-  double lon = 0.0;  // degrees, -180 ... 180
+  double lat = 0.0;                                       // degrees, -90 ... 90
+  double lon = 0.0;                                       // degrees, -180 ... 180
   double ele = std::numeric_limits<double>::quiet_NaN();  // metres; NaN: no elevation
   std::optional<std::int64_t> time_ms;                    // UTC, milliseconds since 1970
 };

@@ -149,7 +149,8 @@ bool mat5_file_complete(const std::filesystem::path& path, std::size_t elements,
     ++count;
   }
   if (off != size) return why = "last element cut off", false;
-  if (count != elements) return why = "expected " + std::to_string(elements) + " elements, found " + std::to_string(count), false;
+  if (count != elements)
+    return why = "expected " + std::to_string(elements) + " elements, found " + std::to_string(count), false;
   return true;
 }
 

@@ -195,8 +195,7 @@ void prefault(void* p, std::size_t bytes) {
 // read in chunks through a small buffer that stays in cache and appended to the reserved
 // array, so the array's memory is written once (resizing first would zero it all, a second
 // pass over fresh pages).
-template <typename T>
-bool first_row(Source& src, const Element& real, const MatrixHead& h, std::vector<T>& out) {
+template <typename T> bool first_row(Source& src, const Element& real, const MatrixHead& h, std::vector<T>& out) {
   if (h.numel > real.size / sizeof(T)) return false;  // the data must hold every element
   out.reserve(h.cols);
   prefault(out.data(), h.cols * sizeof(T));
@@ -268,7 +267,8 @@ bool read_variable(Source& src, std::uint64_t off, std::uint64_t size, data::Typ
   if (!read_head(in, h) || h.name.empty()) return false;
   const MatGroupSelect* sel = nullptr;
   if (only) {
-    const auto it = std::find_if(only->begin(), only->end(), [&](const MatGroupSelect& g) { return g.group == h.name; });
+    const auto it =
+        std::find_if(only->begin(), only->end(), [&](const MatGroupSelect& g) { return g.group == h.name; });
     if (it == only->end()) return true;
     sel = &*it;
   }
@@ -313,7 +313,8 @@ std::optional<data::Type_Data> read_file(Source& src, const std::vector<MatGroup
   data::Type_Data out;
   for (std::uint64_t pos = HEADER; pos < src.size();) {
     std::uint8_t tag[8];
-    if (src.size() - pos < 8 || !src.read(pos, tag, 8) || u32(tag) != MAT_T_MATRIX) return std::nullopt;  // also compressed ones
+    if (src.size() - pos < 8 || !src.read(pos, tag, 8) || u32(tag) != MAT_T_MATRIX)
+      return std::nullopt;  // also compressed ones
     const std::uint64_t n = u32(tag + 4);
     if (n > src.size() - pos - 8 || !read_variable(src, pos + 8, n, out, only)) return std::nullopt;
     pos += 8 + n;

@@ -2,9 +2,9 @@
 // files whose variables are 1x1 structures of double, single, int64 and logical rows (what
 // mat5_writer produces). Headers are read with small positioned reads and numeric rows in cached
 // chunks appended to the trace arrays; the file is never mapped, so a file that shrinks or fails
-// while it is read makes the reader decline rather than fault. Anything else (compressed elements, text, other classes or shapes,
-// anything inconsistent) makes it decline, and the file is read through libmatio instead, so
-// both paths give the same data set.
+// while it is read makes the reader decline rather than fault. Anything else (compressed elements, text, other classes
+// or shapes, anything inconsistent) makes it decline, and the file is read through libmatio instead, so both paths give
+// the same data set.
 #pragma once
 
 #include <cstdint>

@@ -40,8 +40,10 @@ bool numeric_row(const Type_Trace& t, NumericRow& row) {
       [&](const auto& v) -> bool {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, std::vector<double>>) row = {v.data(), v.size(), MAT_C_DOUBLE, MAT_T_DOUBLE, 8};
-        else if constexpr (std::is_same_v<V, std::vector<std::int64_t>>) row = {v.data(), v.size(), MAT_C_INT64, MAT_T_INT64, 8};
-        else if constexpr (std::is_same_v<V, std::vector<float>>) row = {v.data(), v.size(), MAT_C_SINGLE, MAT_T_SINGLE, 4};
+        else if constexpr (std::is_same_v<V, std::vector<std::int64_t>>)
+          row = {v.data(), v.size(), MAT_C_INT64, MAT_T_INT64, 8};
+        else if constexpr (std::is_same_v<V, std::vector<float>>)
+          row = {v.data(), v.size(), MAT_C_SINGLE, MAT_T_SINGLE, 4};
         else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>)
           row = {v.data(), v.size(), std::uint32_t{MAT_C_UINT8} | std::uint32_t{MAT_F_LOGICAL}, MAT_T_UINT8, 1};
         else return false;

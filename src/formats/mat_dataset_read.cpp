@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <system_error>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -42,17 +42,22 @@ Shape shape_of(const matvar_t* v) {
 
 bool is_numeric_class(matio_classes c) {
   switch (c) {
-    case MAT_C_DOUBLE: case MAT_C_SINGLE: case MAT_C_INT8: case MAT_C_UINT8: case MAT_C_INT16: case MAT_C_UINT16:
-    case MAT_C_INT32: case MAT_C_UINT32: case MAT_C_INT64: case MAT_C_UINT64:
-      return true;
-    default:
-      return false;
+    case MAT_C_DOUBLE:
+    case MAT_C_SINGLE:
+    case MAT_C_INT8:
+    case MAT_C_UINT8:
+    case MAT_C_INT16:
+    case MAT_C_UINT16:
+    case MAT_C_INT32:
+    case MAT_C_UINT32:
+    case MAT_C_INT64:
+    case MAT_C_UINT64: return true;
+    default: return false;
   }
 }
 
 // v as T; floating values going to an integer type are clamped (NaN becomes 0).
-template <typename T, typename S>
-T convert(S v) {
+template <typename T, typename S> T convert(S v) {
   if constexpr (std::is_integral_v<T> && std::is_floating_point_v<S>) {
     if (!(v == v)) return T{0};
     if (v <= static_cast<S>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
@@ -62,8 +67,7 @@ T convert(S v) {
 }
 
 // Element i of loaded numeric data of class c, converted to T.
-template <typename T>
-T loaded_at(const void* data, matio_classes c, std::size_t i) {
+template <typename T> T loaded_at(const void* data, matio_classes c, std::size_t i) {
   switch (c) {
     case MAT_C_DOUBLE: return convert<T>(static_cast<const double*>(data)[i]);
     case MAT_C_SINGLE: return convert<T>(static_cast<const float*>(data)[i]);
@@ -79,8 +83,7 @@ T loaded_at(const void* data, matio_classes c, std::size_t i) {
   }
 }
 
-template <typename T>
-constexpr matio_classes class_of() {
+template <typename T> constexpr matio_classes class_of() {
   if constexpr (std::is_same_v<T, double>) return MAT_C_DOUBLE;
   else if constexpr (std::is_same_v<T, float>) return MAT_C_SINGLE;
   else if constexpr (std::is_same_v<T, std::int64_t>) return MAT_C_INT64;
@@ -88,8 +91,7 @@ constexpr matio_classes class_of() {
 }
 
 // The first row of loaded numeric data as a vector of T.
-template <typename T>
-std::vector<T> loaded_row(const matvar_t* f, Shape s) {
+template <typename T> std::vector<T> loaded_row(const matvar_t* f, Shape s) {
   std::vector<T> out(s.cols);
   const std::size_t elem = matio().Mat_SizeOfClass(f->class_type);
   if (elem == 0 || !f->data || f->nbytes < s.rows * s.cols * elem) return {};
@@ -113,8 +115,7 @@ std::optional<Type_Trace> trace_from_loaded(const matvar_t* f) {
       chars = split_chars_utf16({static_cast<const std::uint16_t*>(f->data), f->nbytes / 2});
     else if (f->data_type == MAT_T_UTF8 || f->data_type == MAT_T_UINT8 || f->data_type == MAT_T_INT8)
       chars = split_chars_utf8({static_cast<const std::uint8_t*>(f->data), f->nbytes});
-    else
-      return std::nullopt;
+    else return std::nullopt;
     return Type_Trace(char_matrix_rows(chars, s.rows, s.cols));
   }
   if (!is_numeric_class(f->class_type)) return std::nullopt;
@@ -126,8 +127,7 @@ std::optional<Type_Trace> trace_from_loaded(const matvar_t* f) {
 
 // Reads the first row of a numeric field straight from the file into T (matio converts the
 // stored element type to the field's class, which is set to the target class for the read).
-template <typename T>
-bool read_direct(mat_t* mat, matvar_t* f, Shape s, matio_classes as, std::vector<T>& out) {
+template <typename T> bool read_direct(mat_t* mat, matvar_t* f, Shape s, matio_classes as, std::vector<T>& out) {
   if (s.cols > static_cast<std::size_t>(INT32_MAX) || s.rows > static_cast<std::size_t>(INT32_MAX)) return false;
   out.resize(s.cols);
   matio_classes keep = f->class_type;
@@ -255,7 +255,8 @@ data::Type_Data read_with_library(const std::filesystem::path& path, const std::
                   (!only || std::find(only->begin(), only->end(), v->name) != only->end());
     const std::uint64_t limit = v->compression == MAT_COMPRESSION_NONE ? file_size : file_size * MAX_INFLATE;
     if (wanted && !sizes_plausible(v.get(), limit))
-      throw MatError(fmt::format("damaged file {}: variable {} claims more data than the file holds", path.string(), v->name));
+      throw MatError(
+          fmt::format("damaged file {}: variable {} claims more data than the file holds", path.string(), v->name));
     std::optional<Type_Group> g;
     if (wanted) g = group_direct(direct.get(), v.get());
     if (wanted && !g) {

@@ -47,7 +47,8 @@ matvar_t* text_var(const std::vector<std::string>& texts, Scratch& scratch) {
   std::size_t dims[2] = {m.rows, m.cols};
   if (m.rows == 0) return matio().Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, nullptr, 0);
   scratch.texts.push_back(std::move(m.utf8));
-  return matio().Mat_VarCreate(nullptr, MAT_C_CHAR, MAT_T_UTF8, 2, dims, scratch.texts.back().data(), MAT_F_DONT_COPY_DATA);
+  return matio().Mat_VarCreate(nullptr, MAT_C_CHAR, MAT_T_UTF8, 2, dims, scratch.texts.back().data(),
+                               MAT_F_DONT_COPY_DATA);
 }
 
 // A mixed trace (event-log values, null) is written as numbers when every sample is a number,
@@ -72,9 +73,12 @@ matvar_t* trace_var(const Type_Trace& t, Scratch& scratch) {
   return std::visit(
       [&](const auto& v) -> matvar_t* {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::vector<double>>) return numeric_var(MAT_C_DOUBLE, MAT_T_DOUBLE, v.size(), v.data());
-        else if constexpr (std::is_same_v<V, std::vector<std::int64_t>>) return numeric_var(MAT_C_INT64, MAT_T_INT64, v.size(), v.data());
-        else if constexpr (std::is_same_v<V, std::vector<float>>) return numeric_var(MAT_C_SINGLE, MAT_T_SINGLE, v.size(), v.data());
+        if constexpr (std::is_same_v<V, std::vector<double>>)
+          return numeric_var(MAT_C_DOUBLE, MAT_T_DOUBLE, v.size(), v.data());
+        else if constexpr (std::is_same_v<V, std::vector<std::int64_t>>)
+          return numeric_var(MAT_C_INT64, MAT_T_INT64, v.size(), v.data());
+        else if constexpr (std::is_same_v<V, std::vector<float>>)
+          return numeric_var(MAT_C_SINGLE, MAT_T_SINGLE, v.size(), v.data());
         else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>)
           return numeric_var(MAT_C_UINT8, MAT_T_UINT8, v.size(), v.data(), MAT_F_LOGICAL);
         else if constexpr (std::is_same_v<V, std::vector<std::string>>) return text_var(v, scratch);
@@ -121,7 +125,8 @@ std::filesystem::path temp_path_beside(const std::filesystem::path& path) {
 
 void fsync_file(const std::filesystem::path& p) {
   const UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd || ::fsync(fd.get()) != 0) throw MatError(fmt::format("cannot flush {}: {}", p.string(), std::strerror(errno)));
+  if (!fd || ::fsync(fd.get()) != 0)
+    throw MatError(fmt::format("cannot flush {}: {}", p.string(), std::strerror(errno)));
 }
 
 // Writes the groups to tmp through matio; returns the number of structures written.
@@ -176,7 +181,8 @@ void mat_write_dataset(const std::filesystem::path& path, const std::vector<MatG
       written = write_with_library(tmp, path, groups);
     }
     std::string why;
-    if (!mat5_file_complete(tmp, written, why)) throw MatError(fmt::format("incomplete write of {}: {}", path.string(), why));
+    if (!mat5_file_complete(tmp, written, why))
+      throw MatError(fmt::format("incomplete write of {}: {}", path.string(), why));
     fsync_file(tmp);
     // Dropping the last reference to a replaced large file frees its cached pages and blocks,
     // which takes tens of milliseconds; a reference held across the rename lets a helper thread

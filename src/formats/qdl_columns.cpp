@@ -36,10 +36,11 @@ void QdlColumn::to_mixed() {
 
 void QdlColumn::push(const QdlCell& c) {
   // A 64-bit unsigned above the signed range is kept as a real.
-  const bool whole = c.kind == QdlCell::Kind::Int ||
-                     (c.kind == QdlCell::Kind::UInt && c.u <= static_cast<std::uint64_t>(INT64_MAX));
+  const bool whole =
+      c.kind == QdlCell::Kind::Int || (c.kind == QdlCell::Kind::UInt && c.u <= static_cast<std::uint64_t>(INT64_MAX));
   const bool number = c.is_number();
-  if (form_ == Form::Empty) start(whole ? Form::Int : number ? Form::Real : c.kind == QdlCell::Kind::Text ? Form::Text : Form::Mixed);
+  if (form_ == Form::Empty)
+    start(whole ? Form::Int : number ? Form::Real : c.kind == QdlCell::Kind::Text ? Form::Text : Form::Mixed);
   switch (form_) {
     case Form::Int:
       if (whole) {

@@ -19,43 +19,42 @@ struct Layout {
 
 // Values after the tag per type; the variable types (8, 9, 27, 28, 29) have their own decoders.
 constexpr std::array<Layout, MSG_TYPE_COUNT> kLayouts = {{
-    {0, {}},                                      // 0 marker
-    {0, {}},                                      // 1 tag only
-    {1, {F::U8}},                                 // 2
-    {1, {F::U16}},                                // 3
-    {1, {F::I16}},                                // 4
-    {1, {F::U32}},                                // 5
-    {1, {F::I32}},                                // 6
-    {1, {F::F32}},                                // 7
-    {0, {}},                                      // 8 string
-    {0, {}},                                      // 9 binary
-    {1, {F::U64}},                                // 10
-    {1, {F::I64}},                                // 11
-    {1, {F::F64}},                                // 12
-    {2, {F::U16, F::I32}},                        // 13
-    {2, {F::U16, F::F32}},                        // 14
-    {2, {F::U16, F::F64}},                        // 15
-    {2, {F::F32, F::F32}},                        // 16
-    {3, {F::F32, F::F32, F::F32}},                // 17
-    {4, {F::F32, F::F32, F::F32, F::F32}},        // 18
-    {5, {F::F32, F::F32, F::F32, F::F32, F::F32}},  // 19
+    {0, {}},                                                // 0 marker
+    {0, {}},                                                // 1 tag only
+    {1, {F::U8}},                                           // 2
+    {1, {F::U16}},                                          // 3
+    {1, {F::I16}},                                          // 4
+    {1, {F::U32}},                                          // 5
+    {1, {F::I32}},                                          // 6
+    {1, {F::F32}},                                          // 7
+    {0, {}},                                                // 8 string
+    {0, {}},                                                // 9 binary
+    {1, {F::U64}},                                          // 10
+    {1, {F::I64}},                                          // 11
+    {1, {F::F64}},                                          // 12
+    {2, {F::U16, F::I32}},                                  // 13
+    {2, {F::U16, F::F32}},                                  // 14
+    {2, {F::U16, F::F64}},                                  // 15
+    {2, {F::F32, F::F32}},                                  // 16
+    {3, {F::F32, F::F32, F::F32}},                          // 17
+    {4, {F::F32, F::F32, F::F32, F::F32}},                  // 18
+    {5, {F::F32, F::F32, F::F32, F::F32, F::F32}},          // 19
     {6, {F::F32, F::F32, F::F32, F::F32, F::F32, F::F32}},  // 20
-    {3, {F::U16, F::F32, F::F32}},                // 21
-    {5, {F::U16, F::U16, F::U16, F::U16, F::U16}},  // 22: written signed, read unsigned
-    {4, {F::U16, F::F32, F::F32, F::F32}},        // 23
-    {4, {F::U16, F::F64, F::F64, F::F64}},        // 24
-    {2, {F::F64, F::F64}},                        // 25
-    {3, {F::F64, F::F64, F::F64}},                // 26
-    {0, {}},                                      // 27 CAN
-    {0, {}},                                      // 28 string with id
-    {0, {}},                                      // 29 bytes with id
-    {2, {F::U16, F::I64}},                        // 30
-    {2, {F::U16, F::U64}},                        // 31
-    {2, {F::U16, F::U32}},                        // 32
+    {3, {F::U16, F::F32, F::F32}},                          // 21
+    {5, {F::U16, F::U16, F::U16, F::U16, F::U16}},          // 22: written signed, read unsigned
+    {4, {F::U16, F::F32, F::F32, F::F32}},                  // 23
+    {4, {F::U16, F::F64, F::F64, F::F64}},                  // 24
+    {2, {F::F64, F::F64}},                                  // 25
+    {3, {F::F64, F::F64, F::F64}},                          // 26
+    {0, {}},                                                // 27 CAN
+    {0, {}},                                                // 28 string with id
+    {0, {}},                                                // 29 bytes with id
+    {2, {F::U16, F::I64}},                                  // 30
+    {2, {F::U16, F::U64}},                                  // 31
+    {2, {F::U16, F::U32}},                                  // 32
 }};
 
-template <typename T>
-T load(const std::uint8_t* p) {
+template <typename T> T load(const std::uint8_t* p) {
   T v;
   std::memcpy(&v, p, sizeof(T));
   return v;
@@ -65,18 +64,45 @@ std::uint16_t load_u16(std::span<const std::uint8_t> r, std::size_t off) {
   return static_cast<std::uint16_t>(r[off] | (r[off + 1] << 8));
 }
 
-template <F K>
-void read_field(const std::uint8_t* p, std::size_t& off, QdlCell& c) {
+template <F K> void read_field(const std::uint8_t* p, std::size_t& off, QdlCell& c) {
   using K_ = F;  // NOLINT(readability-identifier-naming): keeps each kind's line short
-  if constexpr (K == K_::U8) { c.kind = QdlCell::Kind::Int; c.i = load<std::uint8_t>(p + off); off += 1; }
-  else if constexpr (K == K_::U16) { c.kind = QdlCell::Kind::Int; c.i = load<std::uint16_t>(p + off); off += 2; }
-  else if constexpr (K == K_::I16) { c.kind = QdlCell::Kind::Int; c.i = load<std::int16_t>(p + off); off += 2; }
-  else if constexpr (K == K_::U32) { c.kind = QdlCell::Kind::Int; c.i = load<std::uint32_t>(p + off); off += 4; }
-  else if constexpr (K == K_::I32) { c.kind = QdlCell::Kind::Int; c.i = load<std::int32_t>(p + off); off += 4; }
-  else if constexpr (K == K_::F32) { c.kind = QdlCell::Kind::Real; c.d = load<float>(p + off); off += 4; }
-  else if constexpr (K == K_::U64) { c.kind = QdlCell::Kind::UInt; c.u = load<std::uint64_t>(p + off); off += 8; }
-  else if constexpr (K == K_::I64) { c.kind = QdlCell::Kind::Int; c.i = load<std::int64_t>(p + off); off += 8; }
-  else { c.kind = QdlCell::Kind::Real; c.d = load<double>(p + off); off += 8; }
+  if constexpr (K == K_::U8) {
+    c.kind = QdlCell::Kind::Int;
+    c.i = load<std::uint8_t>(p + off);
+    off += 1;
+  } else if constexpr (K == K_::U16) {
+    c.kind = QdlCell::Kind::Int;
+    c.i = load<std::uint16_t>(p + off);
+    off += 2;
+  } else if constexpr (K == K_::I16) {
+    c.kind = QdlCell::Kind::Int;
+    c.i = load<std::int16_t>(p + off);
+    off += 2;
+  } else if constexpr (K == K_::U32) {
+    c.kind = QdlCell::Kind::Int;
+    c.i = load<std::uint32_t>(p + off);
+    off += 4;
+  } else if constexpr (K == K_::I32) {
+    c.kind = QdlCell::Kind::Int;
+    c.i = load<std::int32_t>(p + off);
+    off += 4;
+  } else if constexpr (K == K_::F32) {
+    c.kind = QdlCell::Kind::Real;
+    c.d = load<float>(p + off);
+    off += 4;
+  } else if constexpr (K == K_::U64) {
+    c.kind = QdlCell::Kind::UInt;
+    c.u = load<std::uint64_t>(p + off);
+    off += 8;
+  } else if constexpr (K == K_::I64) {
+    c.kind = QdlCell::Kind::Int;
+    c.i = load<std::int64_t>(p + off);
+    off += 8;
+  } else {
+    c.kind = QdlCell::Kind::Real;
+    c.d = load<double>(p + off);
+    off += 8;
+  }
 }
 
 using DecodeFn = int (*)(std::span<const std::uint8_t>, QdlCells&);
@@ -85,16 +111,14 @@ using DecodeFn = int (*)(std::span<const std::uint8_t>, QdlCells&);
   throw QdlDecodeError(fmt::format("record of type {} has {} bytes, expected {}", type, got, want));
 }
 
-template <std::size_t Type>
-int decode_fixed(std::span<const std::uint8_t> r, QdlCells& out) {
+template <std::size_t Type> int decode_fixed(std::span<const std::uint8_t> r, QdlCells& out) {
   // NOLINTNEXTLINE(performance-unnecessary-copy-initialization,readability-identifier-naming): a compile-time copy
   constexpr Layout L = kLayouts[Type];
   constexpr std::size_t len = LOOKUP_DATA_MSG_LEN_VERSION6[Type];
   if (r.size() != len) bad_length(Type, r.size(), len);
   std::size_t off = MASK_INDEX_V6_VALUE;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (read_field<L.f[I]>(r.data(), off, out[I]), ...);
-  }(std::make_index_sequence<L.n>{});
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (read_field<L.f[I]>(r.data(), off, out[I]), ...); }
+  (std::make_index_sequence<L.n>{});
   return L.n;
 }
 
@@ -133,8 +157,7 @@ int decode_can(std::span<const std::uint8_t> r, QdlCells& out) {
   return 3;
 }
 
-template <std::size_t Type>
-constexpr DecodeFn decoder_for() {
+template <std::size_t Type> constexpr DecodeFn decoder_for() {
   switch (static_cast<MsgType>(Type)) {
     case MsgType::MSG_ID_STRING: return &decode_variable<Type, false, QdlCell::Kind::Text>;
     case MsgType::MSG_ID_BINARY: return &decode_variable<Type, false, QdlCell::Kind::Bytes>;
@@ -177,7 +200,8 @@ constexpr DecodeFn decoder_for() {
 // NOLINTNEXTLINE(readability-identifier-naming): the decoder table's documented name
 constexpr std::array<DecodeFn, MSG_TYPE_COUNT> process_lookup = []<std::size_t... I>(std::index_sequence<I...>) {
   return std::array<DecodeFn, MSG_TYPE_COUNT>{decoder_for<I>()...};
-}(std::make_index_sequence<MSG_TYPE_COUNT>{});
+}
+(std::make_index_sequence<MSG_TYPE_COUNT>{});
 
 }  // namespace
 

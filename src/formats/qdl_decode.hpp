@@ -27,9 +27,9 @@ struct QdlCell {
   enum class Kind : std::uint8_t { Int, UInt, Real, Text, Bytes };
 #pragma GCC diagnostic pop
   Kind kind = Kind::Int;
-  std::int64_t i = 0;   // Int
-  std::uint64_t u = 0;  // UInt (64-bit unsigned fields)
-  double d = 0.0;       // Real
+  std::int64_t i = 0;                 // Int
+  std::uint64_t u = 0;                // UInt (64-bit unsigned fields)
+  double d = 0.0;                     // Real
   std::span<const std::uint8_t> raw;  // Text / Bytes, inside the record
 
   bool is_number() const { return kind == Kind::Int || kind == Kind::UInt || kind == Kind::Real; }

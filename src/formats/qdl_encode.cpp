@@ -28,12 +28,24 @@ std::int64_t check_signed(const QdlInt& v, std::int64_t min, std::int64_t max, s
   return s;
 }
 
-std::uint8_t u8(const QdlInt& v) { return static_cast<std::uint8_t>(check_unsigned(v, 0xFF, "an unsigned 8-bit field")); }
-std::uint16_t u16(const QdlInt& v) { return static_cast<std::uint16_t>(check_unsigned(v, 0xFFFF, "an unsigned 16-bit field")); }
-std::uint32_t u32(const QdlInt& v) { return static_cast<std::uint32_t>(check_unsigned(v, 0xFFFFFFFFu, "an unsigned 32-bit field")); }
-std::uint64_t u64(const QdlInt& v) { return check_unsigned(v, std::numeric_limits<std::uint64_t>::max(), "an unsigned 64-bit field"); }
-std::int16_t i16(const QdlInt& v) { return static_cast<std::int16_t>(check_signed(v, INT16_MIN, INT16_MAX, "a signed 16-bit field")); }
-std::int32_t i32(const QdlInt& v) { return static_cast<std::int32_t>(check_signed(v, INT32_MIN, INT32_MAX, "a signed 32-bit field")); }
+std::uint8_t u8(const QdlInt& v) {
+  return static_cast<std::uint8_t>(check_unsigned(v, 0xFF, "an unsigned 8-bit field"));
+}
+std::uint16_t u16(const QdlInt& v) {
+  return static_cast<std::uint16_t>(check_unsigned(v, 0xFFFF, "an unsigned 16-bit field"));
+}
+std::uint32_t u32(const QdlInt& v) {
+  return static_cast<std::uint32_t>(check_unsigned(v, 0xFFFFFFFFu, "an unsigned 32-bit field"));
+}
+std::uint64_t u64(const QdlInt& v) {
+  return check_unsigned(v, std::numeric_limits<std::uint64_t>::max(), "an unsigned 64-bit field");
+}
+std::int16_t i16(const QdlInt& v) {
+  return static_cast<std::int16_t>(check_signed(v, INT16_MIN, INT16_MAX, "a signed 16-bit field"));
+}
+std::int32_t i32(const QdlInt& v) {
+  return static_cast<std::int32_t>(check_signed(v, INT32_MIN, INT32_MAX, "a signed 32-bit field"));
+}
 std::int64_t i64(const QdlInt& v) { return check_signed(v, INT64_MIN, INT64_MAX, "a signed 64-bit field"); }
 std::uint16_t id16(const QdlInt& v) { return static_cast<std::uint16_t>(check_unsigned(v, 0xFFFF, "the 16-bit id")); }
 
@@ -56,8 +68,7 @@ std::span<const std::uint8_t> ascii(std::string_view text) {
 }
 
 // Runs fill(writer) between the header and the end marker of a new record.
-template <typename Fill>
-QdlBytes record(MsgType type, QdlTag tag, const QdlInt& t, std::size_t extra, Fill fill) {
+template <typename Fill> QdlBytes record(MsgType type, QdlTag tag, const QdlInt& t, std::size_t extra, Fill fill) {
   const std::uint32_t t_ms = static_cast<std::uint32_t>(check_unsigned(t, 0xFFFFFFFFu, "the 32-bit time stamp"));
   QdlBytes out;
   out.reserve(msg_len(type) + extra);
@@ -68,8 +79,7 @@ QdlBytes record(MsgType type, QdlTag tag, const QdlInt& t, std::size_t extra, Fi
   return out;
 }
 
-template <std::size_t N>
-QdlBytes floats(MsgType type, QdlTag tag, const std::array<double, N>& v, const QdlInt& t) {
+template <std::size_t N> QdlBytes floats(MsgType type, QdlTag tag, const std::array<double, N>& v, const QdlInt& t) {
   std::array<float, N> f;
   for (std::size_t i = 0; i < N; ++i) f[i] = f32(v[i]);
   return record(type, tag, t, 0, [&](W& w) {

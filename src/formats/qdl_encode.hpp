@@ -39,16 +39,12 @@ struct QdlInt {
   bool negative;
   std::uint64_t bits;  // two's-complement bits of the value
   template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  QdlInt(I v) : negative(is_negative(v)), bits(static_cast<std::uint64_t>(v)) {}
+  requires(!std::same_as<I, bool>) QdlInt(I v) : negative(is_negative(v)), bits(static_cast<std::uint64_t>(v)) {}
 
  private:
-  template <typename I>
-  static constexpr bool is_negative(I v) {
-    if constexpr (std::is_signed_v<I>)
-      return v < 0;
-    else
-      return false;
+  template <typename I> static constexpr bool is_negative(I v) {
+    if constexpr (std::is_signed_v<I>) return v < 0;
+    else return false;
   }
 };
 
@@ -61,8 +57,7 @@ class QdlRecordWriter {
     out_.push_back(static_cast<std::uint8_t>(MSG_MASK_V6[static_cast<std::uint8_t>(type)][MASK_INDEX_V6_MSG_ID]));
     if (type != MsgType::MSG_ID_MARKER) out_.push_back(tag);
   }
-  template <typename T>
-  void put(T v) {
+  template <typename T> void put(T v) {
     static_assert(std::is_arithmetic_v<T>);
     std::uint8_t b[sizeof(T)];
     std::memcpy(b, &v, sizeof(T));  // little-endian host (checked in qdl_encode.cpp)

@@ -51,10 +51,8 @@ std::string qdl_render_record(ByteSpan record) {
       case '\r': s += "\\r"; break;
       case '\t': s += "\\t"; break;
       default:
-        if (b >= 32 && b <= 126)
-          s += static_cast<char>(b);
-        else
-          s += fmt::format("\\{:02X}", b);
+        if (b >= 32 && b <= 126) s += static_cast<char>(b);
+        else s += fmt::format("\\{:02X}", b);
     }
   }
   s += ']';
@@ -69,7 +67,8 @@ QdlExtract reject_unknown_type(ByteSpan data, std::size_t cursor, Resync how) {
 }
 
 QdlExtract reject_damaged(ByteSpan data, std::size_t cursor, std::size_t len, Resync how) {
-  if (how.log) LogW(fmt::format("extract_next_line - Error with line '{}'", qdl_render_record(data.subspan(cursor, len))));
+  if (how.log)
+    LogW(fmt::format("extract_next_line - Error with line '{}'", qdl_render_record(data.subspan(cursor, len))));
   return resync(data, cursor, how);
 }
 

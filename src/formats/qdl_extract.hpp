@@ -117,9 +117,12 @@ inline QdlExtract qdl_step(ByteSpan data, std::size_t cursor, std::size_t origin
 }
 
 // Cuts the record at cursor out of a whole buffer: Record, Skipped or End.
-template <bool Log = true>
-inline QdlExtract extract_next_line_t(ByteSpan data, std::size_t cursor) { return qdl_step<Log, true>(data, cursor); }
+template <bool Log = true> inline QdlExtract extract_next_line_t(ByteSpan data, std::size_t cursor) {
+  return qdl_step<Log, true>(data, cursor);
+}
 
-inline QdlExtract extract_next_line(ByteSpan data, std::size_t cursor) { return extract_next_line_t<true>(data, cursor); }
+inline QdlExtract extract_next_line(ByteSpan data, std::size_t cursor) {
+  return extract_next_line_t<true>(data, cursor);
+}
 
 }  // namespace mv::formats

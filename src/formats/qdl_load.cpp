@@ -15,7 +15,8 @@ mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback
   return qdl_build_data(filedata, callback_progress, {});
 }
 
-mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback_progress, const QdlRecordFn& on_dropped) {
+mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback_progress,
+                                   const QdlRecordFn& on_dropped) {
   // Counting pass: records per tag, to size every column once.
   QdlTagCounts counts{};
   std::array<bool, 256> dropped{};

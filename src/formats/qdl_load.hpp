@@ -24,7 +24,8 @@ mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback
 // As qdl_build_data; records of the groups it drops (string log, bytes log, CAN frames) are
 // handed to on_dropped during its first pass, so that a converter needs no extra pass for them.
 using QdlRecordFn = std::function<void(const QdlExtract&)>;
-mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback_progress, const QdlRecordFn& on_dropped);
+mv::data::Type_Data qdl_build_data(ByteSpan filedata, const ProgressFn& callback_progress,
+                                   const QdlRecordFn& on_dropped);
 
 // The data set of a log whose bytes arrive in chunks of any size; equal to qdl_build_data of
 // the bytes joined. Holds the columns built so far and at most one incomplete record.

@@ -81,8 +81,7 @@ int post_process_sample(char tag, std::span<const QdlCell> values, QdlCells& out
       std::string p;
       if (!values.empty() && values[0].kind == QdlCell::Kind::Int && values[0].i >= 0 && values[0].i < 256)
         p = std::string(1, static_cast<char>(values[0].i));
-      else if (!values.empty() && values[0].kind == QdlCell::Kind::Text)
-        p = qdl_text(values[0].raw);
+      else if (!values.empty() && values[0].kind == QdlCell::Kind::Text) p = qdl_text(values[0].raw);
       LogD(fmt::format("post_process_data_line: LogParam={}", p));
       return -1;
     }

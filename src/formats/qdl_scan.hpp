@@ -10,8 +10,7 @@ namespace mv::formats {
 
 using ProgressFn = std::function<void(double)>;
 
-template <bool Log, typename OnRecord>
-void qdl_scan(ByteSpan data, const ProgressFn& progress, OnRecord&& on_record) {
+template <bool Log, typename OnRecord> void qdl_scan(ByteSpan data, const ProgressFn& progress, OnRecord&& on_record) {
   std::size_t cursor = 0, count = 0;
   while (cursor < data.size()) {
     const QdlExtract r = extract_next_line_t<Log>(data, cursor);

@@ -21,14 +21,12 @@ namespace mv::formats {
 class QdlRecordReader {
  public:
   // Reads the chunk; on_record(const QdlExtract&) is called for every record completed by it.
-  template <typename OnRecord>
-  void feed(ByteSpan chunk, OnRecord&& on_record);
+  template <typename OnRecord> void feed(ByteSpan chunk, OnRecord&& on_record);
 
   // The data has ended: decides on the bytes still held (a record cut off at the end, a damaged
   // length field) as the whole-buffer loop does at its end. The reader is then ready for a
   // new stream.
-  template <typename OnRecord>
-  void finish(OnRecord&& on_record);
+  template <typename OnRecord> void finish(OnRecord&& on_record);
 
   std::uint64_t position() const { return fed_; }               // bytes fed so far
   std::size_t held() const { return pending_.size() - head_; }  // bytes of an undecided record
@@ -44,13 +42,12 @@ class QdlRecordReader {
 
   std::vector<std::uint8_t> pending_;  // [head_, size): the start of an undecided record
   std::size_t head_ = 0;
-  std::uint64_t pending_origin_ = 0;   // stream position of pending_[0]
-  std::uint64_t fed_ = 0;              // stream position of the next chunk's first byte
+  std::uint64_t pending_origin_ = 0;  // stream position of pending_[0]
+  std::uint64_t fed_ = 0;             // stream position of the next chunk's first byte
   bool seeking_ = false;
 };
 
-template <typename OnRecord>
-void QdlRecordReader::feed(ByteSpan chunk, OnRecord&& on_record) {
+template <typename OnRecord> void QdlRecordReader::feed(ByteSpan chunk, OnRecord&& on_record) {
   const std::uint64_t chunk_origin = fed_;
   fed_ += chunk.size();
   std::size_t at = 0;  // bytes of the chunk taken so far
@@ -103,8 +100,7 @@ void QdlRecordReader::feed(ByteSpan chunk, OnRecord&& on_record) {
   }
 }
 
-template <typename OnRecord>
-void QdlRecordReader::finish(OnRecord&& on_record) {
+template <typename OnRecord> void QdlRecordReader::finish(OnRecord&& on_record) {
   if (!seeking_) {
     while (head_ < pending_.size()) {
       const QdlExtract r = qdl_step<true, true>(pending_, head_, pending_origin_);

@@ -70,39 +70,105 @@ inline constexpr std::size_t MASK_INDEX_V6_VALUE_wVARIABLE_wID = 10;
 // 'F' float, 'D' double, 'X' identifier, 'L' length, "S*"/"B*" variable text/bytes, '#' end.
 // (Literals are split after each type byte so that a following hex letter is not absorbed.)
 inline constexpr std::array<std::string_view, MSG_TYPE_COUNT> MSG_MASK_V6 = {
-    "TTTT" "\x00" "#"sv,
-    "TTTT" "\x01" "A#"sv,
-    "TTTT" "\x02" "AB#"sv,
-    "TTTT" "\x03" "AUU#"sv,
-    "TTTT" "\x04" "AII#"sv,
-    "TTTT" "\x05" "AUUUU#"sv,
-    "TTTT" "\x06" "AIIII#"sv,
-    "TTTT" "\x07" "AFFFF#"sv,
-    "TTTT" "\x08" "ALLS*#"sv,
-    "TTTT" "\x09" "ALLB*#"sv,
-    "TTTT" "\x0a" "AUUUUUUUU#"sv,
-    "TTTT" "\x0b" "AIIIIIIII#"sv,
-    "TTTT" "\x0c" "ADDDDDDDD#"sv,
-    "TTTT" "\x0d" "AXXIIII#"sv,
-    "TTTT" "\x0e" "AXXFFFF#"sv,
-    "TTTT" "\x0f" "AXXDDDDDDDD#"sv,
-    "TTTT" "\x10" "AFFFFFFFF#"sv,
-    "TTTT" "\x11" "AFFFFFFFFFFFF#"sv,
-    "TTTT" "\x12" "AFFFFFFFFFFFFFFFF#"sv,
-    "TTTT" "\x13" "AFFFFFFFFFFFFFFFFFFFF#"sv,
-    "TTTT" "\x14" "AFFFFFFFFFFFFFFFFFFFFFFFF#"sv,
-    "TTTT" "\x15" "AXXFFFFFFFF#"sv,
-    "TTTT" "\x16" "AIIIIIIIIII#"sv,
-    "TTTT" "\x17" "AXXFFFFFFFFFFFF#"sv,
-    "TTTT" "\x18" "AXXDDDDDDDDDDDDDDDDDDDDDDDD#"sv,
-    "TTTT" "\x19" "ADDDDDDDDDDDDDDDD#"sv,
-    "TTTT" "\x1a" "ADDDDDDDDDDDDDDDDDDDDDDDD#"sv,
-    "TTTT" "\x1b" "ALLXXXXB*#"sv,
-    "TTTT" "\x1c" "ALLXXS*#"sv,
-    "TTTT" "\x1d" "ALLXXB*#"sv,
-    "TTTT" "\x1e" "AXXIIIIIIII#"sv,
-    "TTTT" "\x1f" "AXXUUUUUUUU#"sv,
-    "TTTT" "\x20" "AXXUUUU#"sv,
+    "TTTT"
+    "\x00"
+    "#"sv,
+    "TTTT"
+    "\x01"
+    "A#"sv,
+    "TTTT"
+    "\x02"
+    "AB#"sv,
+    "TTTT"
+    "\x03"
+    "AUU#"sv,
+    "TTTT"
+    "\x04"
+    "AII#"sv,
+    "TTTT"
+    "\x05"
+    "AUUUU#"sv,
+    "TTTT"
+    "\x06"
+    "AIIII#"sv,
+    "TTTT"
+    "\x07"
+    "AFFFF#"sv,
+    "TTTT"
+    "\x08"
+    "ALLS*#"sv,
+    "TTTT"
+    "\x09"
+    "ALLB*#"sv,
+    "TTTT"
+    "\x0a"
+    "AUUUUUUUU#"sv,
+    "TTTT"
+    "\x0b"
+    "AIIIIIIII#"sv,
+    "TTTT"
+    "\x0c"
+    "ADDDDDDDD#"sv,
+    "TTTT"
+    "\x0d"
+    "AXXIIII#"sv,
+    "TTTT"
+    "\x0e"
+    "AXXFFFF#"sv,
+    "TTTT"
+    "\x0f"
+    "AXXDDDDDDDD#"sv,
+    "TTTT"
+    "\x10"
+    "AFFFFFFFF#"sv,
+    "TTTT"
+    "\x11"
+    "AFFFFFFFFFFFF#"sv,
+    "TTTT"
+    "\x12"
+    "AFFFFFFFFFFFFFFFF#"sv,
+    "TTTT"
+    "\x13"
+    "AFFFFFFFFFFFFFFFFFFFF#"sv,
+    "TTTT"
+    "\x14"
+    "AFFFFFFFFFFFFFFFFFFFFFFFF#"sv,
+    "TTTT"
+    "\x15"
+    "AXXFFFFFFFF#"sv,
+    "TTTT"
+    "\x16"
+    "AIIIIIIIIII#"sv,
+    "TTTT"
+    "\x17"
+    "AXXFFFFFFFFFFFF#"sv,
+    "TTTT"
+    "\x18"
+    "AXXDDDDDDDDDDDDDDDDDDDDDDDD#"sv,
+    "TTTT"
+    "\x19"
+    "ADDDDDDDDDDDDDDDD#"sv,
+    "TTTT"
+    "\x1a"
+    "ADDDDDDDDDDDDDDDDDDDDDDDD#"sv,
+    "TTTT"
+    "\x1b"
+    "ALLXXXXB*#"sv,
+    "TTTT"
+    "\x1c"
+    "ALLXXS*#"sv,
+    "TTTT"
+    "\x1d"
+    "ALLXXB*#"sv,
+    "TTTT"
+    "\x1e"
+    "AXXIIIIIIII#"sv,
+    "TTTT"
+    "\x1f"
+    "AXXUUUUUUUU#"sv,
+    "TTTT"
+    "\x20"
+    "AXXUUUU#"sv,
 };
 
 inline constexpr bool is_variable_template(std::string_view m) {

@@ -59,8 +59,7 @@ LegacyLine finish(char tag, double time, LegacyLine r) {
   return r;
 }
 
-template <typename T>
-T load(const std::uint8_t* p) {
+template <typename T> T load(const std::uint8_t* p) {
   T v;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -109,9 +108,18 @@ LegacyLine process_line(std::string_view line, int version) {
   for (std::size_t k = 0; ok && k < layout.size(); ++k) {
     const std::string_view f = fields[k + 2];
     switch (layout[k]) {
-      case 'I': ok = parse_int(f, r.cells[k].i); r.cells[k].kind = QdlCell::Kind::Int; break;
-      case 'R': ok = parse_real(f, r.cells[k].d); r.cells[k].kind = QdlCell::Kind::Real; break;
-      default: ok = f.size() == 1; set_int(r.cells[k], static_cast<unsigned char>(f.empty() ? 0 : f[0])); break;
+      case 'I':
+        ok = parse_int(f, r.cells[k].i);
+        r.cells[k].kind = QdlCell::Kind::Int;
+        break;
+      case 'R':
+        ok = parse_real(f, r.cells[k].d);
+        r.cells[k].kind = QdlCell::Kind::Real;
+        break;
+      default:
+        ok = f.size() == 1;
+        set_int(r.cells[k], static_cast<unsigned char>(f.empty() ? 0 : f[0]));
+        break;
     }
   }
   if (ok && tag == TAG_CAN_MSG) {  // identifier and length as whole numbers
@@ -145,13 +153,34 @@ LegacyLine process_line_bytes(std::span<const std::uint8_t> line, int version) {
     QdlCell& c = r.cells[k];
     const std::uint8_t* p = line.data() + off;
     switch (lay.values[k]) {
-      case 'i': set_int(c, load<std::int32_t>(p)); off += 4; break;
-      case 'u': set_int(c, load<std::uint32_t>(p)); off += 4; break;
-      case 'w': set_int(c, load<std::uint16_t>(p)); off += 2; break;
-      case 'h': set_int(c, load<std::int16_t>(p)); off += 2; break;
-      case 'f': set_real(c, load<float>(p)); off += 4; break;
-      case 'b': set_int(c, *p); off += 1; break;  // NOLINT(bugprone-branch-clone): 'c' below reads alike
-      default: set_int(c, *p); off += 1; break;  // 'c'
+      case 'i':
+        set_int(c, load<std::int32_t>(p));
+        off += 4;
+        break;
+      case 'u':
+        set_int(c, load<std::uint32_t>(p));
+        off += 4;
+        break;
+      case 'w':
+        set_int(c, load<std::uint16_t>(p));
+        off += 2;
+        break;
+      case 'h':
+        set_int(c, load<std::int16_t>(p));
+        off += 2;
+        break;
+      case 'f':
+        set_real(c, load<float>(p));
+        off += 4;
+        break;
+      case 'b':
+        set_int(c, *p);
+        off += 1;
+        break;  // NOLINT(bugprone-branch-clone): 'c' below reads alike
+      default:
+        set_int(c, *p);
+        off += 1;
+        break;  // 'c'
     }
     ++off;  // separator
   }

@@ -14,11 +14,11 @@ struct LegacyLine {
   enum class Kind : std::uint8_t { None, Sample, Version, LogParam };
   Kind kind = Kind::None;
   char tag = 0;
-  double time = 0.0;        // seconds
-  int n = 0;                // values in cells
-  QdlCells cells{};         // numbers only; a CAN frame has (identifier, length, empty bytes)
-  int version = 0;          // Kind::Version
-  char param = 0;           // Kind::LogParam
+  double time = 0.0;  // seconds
+  int n = 0;          // values in cells
+  QdlCells cells{};   // numbers only; a CAN frame has (identifier, length, empty bytes)
+  int version = 0;    // Kind::Version
+  char param = 0;     // Kind::LogParam
 };
 
 // A text line (versions 1 and 2) including its final '#'. Damaged lines log and give Kind::None.

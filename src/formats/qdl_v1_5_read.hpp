@@ -15,9 +15,9 @@ namespace mv::formats {
 using LegacySink = std::function<void(const LegacyLine&)>;
 
 // Result of process_data.
-inline constexpr int LEGACY_READ_END = 0;           // read to the end of the file
-inline constexpr int LEGACY_READ_SPLIT = 1;         // stopped at a split marker ("S")
-inline constexpr int LEGACY_READ_CONTINUATION = -1; // a continuation file ("+") read as the first file
+inline constexpr int LEGACY_READ_END = 0;            // read to the end of the file
+inline constexpr int LEGACY_READ_SPLIT = 1;          // stopped at a split marker ("S")
+inline constexpr int LEGACY_READ_CONTINUATION = -1;  // a continuation file ("+") read as the first file
 
 // Reads the file content in the given version (1 to 5). first_file: whether this is the first
 // file of a recording (only then is "Found Version" written and "+" refused).

@@ -12,8 +12,8 @@ namespace mv::formats {
 
 // Binary value codes: 'i' i32, 'u' u32, 'w' u16, 'h' i16, 'f' f32, 'b' u8, 'c' character.
 struct LegacyBinLayout {
-  std::uint8_t len = 0;       // total line length; 0 = tag not readable in this version
-  std::string_view values;    // value codes, one separator byte between consecutive values
+  std::uint8_t len = 0;     // total line length; 0 = tag not readable in this version
+  std::string_view values;  // value codes, one separator byte between consecutive values
 };
 
 using LegacyBinTable = std::array<LegacyBinLayout, 256>;

@@ -113,8 +113,7 @@ void qel_extract_tag_value_into(std::string_view data, std::string_view prefix, 
     std::size_t eq = 0;
     for (char c : value) eq += c == '=';
     if (comma || eq == 1) {  // named parts: each "name=value" becomes tag.name
-      for (std::string_view part : split_at_seperator(value, ","))
-        qel_extract_tag_value_into(part, tag, out);
+      for (std::string_view part : split_at_seperator(value, ",")) qel_extract_tag_value_into(part, tag, out);
       return;
     }
   }

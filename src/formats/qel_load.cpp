@@ -77,7 +77,10 @@ void qel_for_each_line(std::span<const std::uint8_t> bytes,
     if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     bool ascii = true;
     for (unsigned char c : line)
-      if (c >= 0x80) { ascii = false; break; }
+      if (c >= 0x80) {
+        ascii = false;
+        break;
+      }
     if (!ascii) {
       console_line(fmt::format("load_file_lines_robust: error in line {}", index));
       console_line(fmt::format("line bytes: {}", bytes_repr(line)));

@@ -80,11 +80,13 @@ inline constexpr std::string_view ETAG_CFG_AUTO_HALT_LONG_SLEEP_DURATION = "cfg.
 inline constexpr std::string_view ETAG_CFG_AUTO_HALT_NO_MOTION = "cfg.auto_halt_no_motion";
 inline constexpr std::string_view ETAG_CFG_AUTO_HALT_NO_MOTION_DURATION = "cfg.auto_halt_no_motion_duration";
 inline constexpr std::string_view ETAG_CFG_AUTO_RECORDING = "cfg.auto_recording";
-inline constexpr std::string_view ETAG_CFG_AUTO_RECORDING_STOP_STANDSTILL_DURATION = "cfg.auto_recording_stop_standstill_duration";
+inline constexpr std::string_view ETAG_CFG_AUTO_RECORDING_STOP_STANDSTILL_DURATION =
+    "cfg.auto_recording_stop_standstill_duration";
 inline constexpr std::string_view ETAG_CFG_AUTO_SLEEP_NO_MOTION = "cfg.auto_sleep_no_motion";
 inline constexpr std::string_view ETAG_CFG_AUTO_SLEEP_NO_MOTION_DURATION = "cfg.auto_sleep_no_motion_duration";
 inline constexpr std::string_view ETAG_CFG_AUTO_STOP_RECORDING_NO_MOTION = "cfg.auto_stop_recording_no_motion";
-inline constexpr std::string_view ETAG_CFG_AUTO_STOP_RECORDING_NO_MOTION_DURATION = "cfg.auto_stop_recording_no_motion_duration";
+inline constexpr std::string_view ETAG_CFG_AUTO_STOP_RECORDING_NO_MOTION_DURATION =
+    "cfg.auto_stop_recording_no_motion_duration";
 inline constexpr std::string_view ETAG_CFG_AUTO_WAKEUP_ON_EXT_POWER = "cfg.auto_wakeup_on_ext_power";
 inline constexpr std::string_view ETAG_CFG_AUTO_WAKEUP_ON_MOTION = "cfg.auto_wakeup_on_motion";
 inline constexpr std::string_view ETAG_CFG_AX_CALIB_OFFSET = "cfg.AX_CALIB_OFFSET";
@@ -251,8 +253,10 @@ inline constexpr std::string_view ETAG_DB_STATUS_HAS_TABLE_LAPTIMES = "db.status
 inline constexpr std::string_view ETAG_DEBUG_MODULE_CORE0 = "debug.module.core0";
 inline constexpr std::string_view ETAG_DEBUG_MODULE_CORE1 = "debug.module.core1";
 inline constexpr std::string_view ETAG_DEBUG_MODULE_FLAGS = "debug.module.flags";
-inline constexpr std::string_view ETAG_DEV_TASK_TOPIC_DATAHIST_LIST_CHUNK_COUNT = "dev.task.topic_datahist_list.chunk_count";
-inline constexpr std::string_view ETAG_DEV_TASK_TOPIC_DATAHIST_LIST_ROW_COUNT = "dev.task.topic_datahist_list.row_count";
+inline constexpr std::string_view ETAG_DEV_TASK_TOPIC_DATAHIST_LIST_CHUNK_COUNT =
+    "dev.task.topic_datahist_list.chunk_count";
+inline constexpr std::string_view ETAG_DEV_TASK_TOPIC_DATAHIST_LIST_ROW_COUNT =
+    "dev.task.topic_datahist_list.row_count";
 inline constexpr std::string_view ETAG_DEV_TASK_TOPIC_DATAHIST_LIST_STATE = "dev.task.topic_datahist_list.state";
 inline constexpr std::string_view ETAG_DIS_STATE = "dis.state";
 inline constexpr std::string_view ETAG_DRVDIST_C = "DrvDist.c";

@@ -66,7 +66,8 @@ mv::Value SqlStatement::column(int i) const {
     case SQLITE_FLOAT: return mv::Value(sqlite3_column_double(stmt_, i));
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-      return text ? mv::Value(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)))) : mv::Value();
+      return text ? mv::Value(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))))
+                  : mv::Value();
     }
     default: return mv::Value();
   }

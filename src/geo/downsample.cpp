@@ -141,8 +141,7 @@ std::size_t count_below(const std::int8_t* bins, std::size_t n, std::int8_t t) {
 }
 
 // Calls f(i) for the positions i with bins[i] == b in increasing order until f returns true.
-template <class F>
-void for_each_in_bucket(const std::int8_t* bins, std::size_t n, std::int8_t b, F f) {
+template <class F> void for_each_in_bucket(const std::int8_t* bins, std::size_t n, std::int8_t b, F f) {
   std::size_t i = 0;
 #ifdef MV_DOWNSAMPLE_SSE2
   const __m128i bv = _mm_set1_epi8(b);
@@ -166,10 +165,8 @@ double bucket_low_median(const double* v, std::size_t n, const std::int8_t* bins
   while (t_end - t > 1) {
     const int mid = (t + t_end) / 2;
     const std::size_t c = count_below(bins, n, static_cast<std::int8_t>(mid - 128));
-    if (c <= rank)
-      t = mid, below = c;
-    else
-      t_end = mid;
+    if (c <= rank) t = mid, below = c;
+    else t_end = mid;
   }
   if (buf.size() < n) buf.resize(n);
   double* sel = buf.data();

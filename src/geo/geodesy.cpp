@@ -38,12 +38,11 @@ double vincenty_wgs84(const LatLon& p1, const LatLon& p2) {
   const double u2 = cos2Alpha * (a * a - b * b) / (b * b);
   const double A = 1.0 + u2 / 16384.0 * (4096.0 + u2 * (-768.0 + u2 * (320.0 - 175.0 * u2)));
   const double B = u2 / 1024.0 * (256.0 + u2 * (-128.0 + u2 * (74.0 - 47.0 * u2)));
-  const double dSigma =
-      B * sinSigma *
-      (cos2SigmaM + B / 4.0 *
-                        (cosSigma * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM) -
-                         B / 6.0 * cos2SigmaM * (-3.0 + 4.0 * sinSigma * sinSigma) *
-                             (-3.0 + 4.0 * cos2SigmaM * cos2SigmaM)));
+  const double dSigma = B * sinSigma *
+                        (cos2SigmaM + B / 4.0 *
+                                          (cosSigma * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM) -
+                                           B / 6.0 * cos2SigmaM * (-3.0 + 4.0 * sinSigma * sinSigma) *
+                                               (-3.0 + 4.0 * cos2SigmaM * cos2SigmaM)));
   return b * A * (sigma - dSigma);
 }
 // NOLINTEND(readability-identifier-naming)

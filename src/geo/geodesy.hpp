@@ -28,8 +28,7 @@ std::vector<PlaneXY> project_latlon_2_plane(const std::vector<LatLon>& ps, const
                                             double r = PARAM_EARTH_RADIUS);
 LatLon project_plane_2_latlon(const PlaneXY& xy, const LatLon& origin, double r = PARAM_EARTH_RADIUS);
 // Moves the position by (north, west) metres, scale taken at the position itself.
-LatLon update_geo_position_by_nav_posi_delta(const LatLon& p, const PlaneXY& delta,
-                                             double r = PARAM_EARTH_RADIUS);
+LatLon update_geo_position_by_nav_posi_delta(const LatLon& p, const PlaneXY& delta, double r = PARAM_EARTH_RADIUS);
 
 // Distance in metres. Variant 1 (default): spherical law of cosines, 111189.57696 m per
 // degree of central angle. Variant 2: haversine/atan2 form with radius 6372795 m.

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "geo/bracket_walk.hpp"
 #include "core/syslog.hpp"
+#include "geo/bracket_walk.hpp"
 #include "geo/large_array.hpp"
 #include "geo/spline.hpp"
 
@@ -56,8 +56,7 @@ void interp_linear(std::span<const double> x, std::span<const double> y, std::sp
   }
 }
 
-std::vector<double> interp_linear(std::span<const double> x, std::span<const double> y,
-                                  std::span<const double> x_new) {
+std::vector<double> interp_linear(std::span<const double> x, std::span<const double> y, std::span<const double> x_new) {
   std::vector<double> out = make_double_array(x_new.size());
   interp_linear(x, y, x_new, out);
   return out;

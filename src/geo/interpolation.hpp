@@ -14,8 +14,7 @@ namespace mv::geo {
 // A NaN target gives NaN. Ascending targets take one merge walk.
 void interp_linear(std::span<const double> x, std::span<const double> y, std::span<const double> x_new,
                    std::span<double> out);
-std::vector<double> interp_linear(std::span<const double> x, std::span<const double> y,
-                                  std::span<const double> x_new);
+std::vector<double> interp_linear(std::span<const double> x, std::span<const double> y, std::span<const double> x_new);
 
 // Order 0: source index for each target: the linearly interpolated fractional index,
 // clamped, rounded half to even. -1 for a NaN target or an empty source.
@@ -32,8 +31,7 @@ class NearestIndexWalk {
   std::span<const double> x_;
   std::size_t j_ = 0;
 };
-std::vector<double> interp_nearest(std::span<const double> x, std::span<const double> y,
-                                   std::span<const double> x_new);
+std::vector<double> interp_nearest(std::span<const double> x, std::span<const double> y, std::span<const double> x_new);
 
 // Order 0.5: linear where the nearest source sample is valid; invalid values stay confined
 // to their gap and their neighbours take the nearest source values.

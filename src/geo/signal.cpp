@@ -69,8 +69,7 @@ std::vector<double> sum_integrate(std::span<const double> values, double start_v
   return out;
 }
 
-std::vector<double> sum_integrate_fuse(std::span<const double> values, Fuse fuse, double alpha,
-                                       double start_value) {
+std::vector<double> sum_integrate_fuse(std::span<const double> values, Fuse fuse, double alpha, double start_value) {
   std::vector<double> out = make_double_array(values.size());
   double acc = start_value;
   for (std::size_t i = 0; i < values.size(); ++i) {

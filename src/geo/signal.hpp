@@ -32,8 +32,7 @@ std::vector<double> sum_integrate(std::span<const double> values, double start_v
 std::vector<double> sum_integrate_fuse(std::span<const double> values, Fuse fuse, double alpha,
                                        double start_value = 0.0);
 // Trapezoidal integral; result[0] = 0, the accumulator starts at start_value.
-std::vector<double> integrate(std::span<const double> time, std::span<const double> values,
-                              double start_value = 0.0);
+std::vector<double> integrate(std::span<const double> time, std::span<const double> values, double start_value = 0.0);
 // result[0] = start; acc += dt (v[i] + v[i-1]) / 2, then acc = f (dt alpha) + (1 - dt alpha) acc.
 std::vector<double> integrate_fuse(std::span<const double> time, std::span<const double> values, Fuse fuse,
                                    double alpha, double start_value = 0.0);

@@ -121,8 +121,8 @@ void BSpline::evaluate(std::span<const double> x_new, std::span<double> out) con
   }
 }
 
-std::vector<double> interp_spline(std::span<const double> x, std::span<const double> y,
-                                  std::span<const double> x_new, int k) {
+std::vector<double> interp_spline(std::span<const double> x, std::span<const double> y, std::span<const double> x_new,
+                                  int k) {
   const std::size_t n = std::min(x.size(), y.size());
   std::vector<double> xs, ys;
   xs.reserve(n);

@@ -26,7 +26,7 @@ std::optional<BSpline> make_interp_spline(std::span<const double> x, std::span<c
 
 // Resamples with a spline of degree k. Equal neighbouring abscissae keep their first sample
 // and non-finite abscissae are dropped, so repeated time stamps never make the system singular.
-std::vector<double> interp_spline(std::span<const double> x, std::span<const double> y,
-                                  std::span<const double> x_new, int k);
+std::vector<double> interp_spline(std::span<const double> x, std::span<const double> y, std::span<const double> x_new,
+                                  int k);
 
 }  // namespace mv::geo

@@ -122,8 +122,7 @@ void qMat3x3::setRotation(double roll, double pitch, double yaw) {
 }
 
 qVec3 qMat3x3::mul(const qVec3& v) const {
-  return {xx * v.x + xy * v.y + xz * v.z, yx * v.x + yy * v.y + yz * v.z,
-          zx * v.x + zy * v.y + zz * v.z, v.t};
+  return {xx * v.x + xy * v.y + xz * v.z, yx * v.x + yy * v.y + yz * v.z, zx * v.x + zy * v.y + zz * v.z, v.t};
 }
 
 }  // namespace mv::geo

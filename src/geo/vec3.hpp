@@ -18,8 +18,7 @@ class qVec3 {
   std::optional<double> t;  // time stamp in seconds
 
   qVec3() = default;
-  qVec3(double x_, double y_, double z_, std::optional<double> t_ = std::nullopt)
-      : x(x_), y(y_), z(z_), t(t_) {}
+  qVec3(double x_, double y_, double z_, std::optional<double> t_ = std::nullopt) : x(x_), y(y_), z(z_), t(t_) {}
   // From a sequence of exactly three numbers; other lengths leave all components NaN.
   explicit qVec3(std::span<const double> v);
 

@@ -104,8 +104,7 @@ const WmmCoefficients& wmm2020() {
 GeomagField wmm_field(const WmmCoefficients& model, double lat_deg, double lon_deg, double height_m,
                       double decimal_year) {
   GeomagField out;
-  if (!std::isfinite(lat_deg) || !std::isfinite(lon_deg) || !std::isfinite(height_m) ||
-      !std::isfinite(decimal_year)) {
+  if (!std::isfinite(lat_deg) || !std::isfinite(lon_deg) || !std::isfinite(height_m) || !std::isfinite(decimal_year)) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {nan, nan, nan, nan, nan, nan, nan};
   }

@@ -19,8 +19,8 @@ struct WmmCoefficients {
 // Field at a point, in the geodetic frame: x north, y east, z down (nT); angles in degrees.
 struct GeomagField {
   double x = 0.0, y = 0.0, z = 0.0;
-  double h = 0.0;  // horizontal intensity
-  double f = 0.0;  // total intensity
+  double h = 0.0;                // horizontal intensity
+  double f = 0.0;                // total intensity
   double declination_deg = 0.0;  // angle from true north to magnetic north, positive east
   double inclination_deg = 0.0;  // dip below the horizontal, positive down
 };

@@ -66,8 +66,8 @@ std::optional<std::string> device_id_category(std::int64_t id) {
 
 Dict device_info_from_readme(std::string_view text) {
   static constexpr std::pair<std::string_view, const char*> kLabels[] = {
-      {"Project: ", "project_name"}, {"Platform: ", "platform"},       {"Build Config: ", "build_name"},
-      {"Version: ", "version"},      {"Compile Time: ", "build_date"}, {"Device ID: ", "device_id"},
+      {"Project: ", "project_name"},   {"Platform: ", "platform"},       {"Build Config: ", "build_name"},
+      {"Version: ", "version"},        {"Compile Time: ", "build_date"}, {"Device ID: ", "device_id"},
       {"Device Name: ", "device_name"}};
   Dict info;
   while (!text.empty()) {

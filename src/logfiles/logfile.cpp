@@ -88,8 +88,8 @@ Value gps_fields_to_ms(const std::vector<double>& date, const std::vector<double
   if (!ymd.ok()) return {};
   const double hour = time[0], minute = time[1], second = time[2];
   if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 61) return {};
-  const double days = static_cast<double>(days_from_civil(static_cast<std::int64_t>(year),
-                                                          static_cast<unsigned>(month), static_cast<unsigned>(day)));
+  const double days = static_cast<double>(
+      days_from_civil(static_cast<std::int64_t>(year), static_cast<unsigned>(month), static_cast<unsigned>(day)));
   const double ms = ((days * 24 + std::floor(hour)) * 60 + std::floor(minute)) * 60000 + second * 1000;
   return static_cast<std::int64_t>(std::llround(ms));
 }
@@ -171,7 +171,8 @@ std::string LogFile::getFilepathEventOut() {
   return e ? store::getEventLogOut_Path(datestring_, lognum_, *e, root_) : std::string{};
 }
 std::string LogFile::getFilepathCanRaw() const {
-  return path_join({store::getLogfilefolder(datestring_, root_), fmt::format(store::FILEFORMAT_LOGFILE_RAW_CAN, lognum_)});
+  return path_join(
+      {store::getLogfilefolder(datestring_, root_), fmt::format(store::FILEFORMAT_LOGFILE_RAW_CAN, lognum_)});
 }
 std::string LogFile::getFilepathCan() const {
   return path_join({store::getLogfilefolder(datestring_, root_), fmt::format(store::FILEFORMAT_LOGFILE_CAN, lognum_)});

@@ -178,9 +178,8 @@ ImportResult LogFileManager::ImportLogfile(const std::string& source_folder, con
     }
   }
 
-  const LogNums eventnums = result.lognums.empty()
-                                ? LogNums{}
-                                : convert::getEventLogNum_byLognum(result.lognums, source.string());
+  const LogNums eventnums =
+      result.lognums.empty() ? LogNums{} : convert::getEventLogNum_byLognum(result.lognums, source.string());
   const double ne = static_cast<double>(std::max<std::size_t>(eventnums.size(), 1));
   for (std::size_t i = 0; i < eventnums.size(); ++i) {
     const std::int64_t e = eventnums[i];
@@ -211,7 +210,8 @@ LogNums LogFileManager::ConvertEventLogfile(const std::string& datestring, const
   return done;
 }
 
-LogNums LogFileManager::for_each_log(const std::string& datestring, const LogNums& lognums, const TextProgress& progress,
+LogNums LogFileManager::for_each_log(const std::string& datestring, const LogNums& lognums,
+                                     const TextProgress& progress,
                                      const std::function<bool(LogFile&, const TextProgress&)>& work) {
   LogNums done;
   const double n = static_cast<double>(std::max<std::size_t>(lognums.size(), 1));
@@ -278,7 +278,8 @@ bool LogFileManager::deleteLogfile(const std::string& datestring, std::int64_t l
   return true;
 }
 
-bool LogFileManager::moveLogfile(const std::string& datestring, std::int64_t lognum, const std::string& datestring_new) {
+bool LogFileManager::moveLogfile(const std::string& datestring, std::int64_t lognum,
+                                 const std::string& datestring_new) {
   Reload();
   auto log = getLogfile(datestring, lognum);
   if (!log) return false;
@@ -293,8 +294,7 @@ bool LogFileManager::moveLogfile(const std::string& datestring, std::int64_t log
 }
 
 std::string LogFileManager::getContentPath(const std::string& datestring, std::optional<std::int64_t> lognum) const {
-  if (lognum)
-    return path_join({store::getLogfileSubfolder(datestring, *lognum, root_), store::FILENAME_CONTENT});
+  if (lognum) return path_join({store::getLogfileSubfolder(datestring, *lognum, root_), store::FILENAME_CONTENT});
   return store::getLogfilefolder_content(datestring, root_);
 }
 

@@ -22,13 +22,13 @@ using Lookup = std::map<std::string, LogNums>;
 using TextProgress = std::function<void(double, const std::string&)>;
 
 struct ImportResult {
-  LogNums lognums;       // copied data logs
-  LogNums eventnums;     // copied event logs
+  LogNums lognums;    // copied data logs
+  LogNums eventnums;  // copied event logs
 };
 
 struct SdListing {
-  std::string path;                     // empty when no logger is connected
-  std::map<std::int64_t, Dict> logs;    // log number -> {"size", "timestamp_modified"}
+  std::string path;                   // empty when no logger is connected
+  std::map<std::int64_t, Dict> logs;  // log number -> {"size", "timestamp_modified"}
 };
 
 class LogFileManager {
@@ -63,7 +63,8 @@ class LogFileManager {
   // The log when any of its files exists, else nullptr.
   std::unique_ptr<LogFile> getLogfile(const std::string& datestring, std::int64_t lognum,
                                       std::optional<std::int64_t> subnum = std::nullopt) const;
-  bool deleteLogfile(const std::string& datestring, std::int64_t lognum, std::optional<std::int64_t> subnum = std::nullopt);
+  bool deleteLogfile(const std::string& datestring, std::int64_t lognum,
+                     std::optional<std::int64_t> subnum = std::nullopt);
   bool moveLogfile(const std::string& datestring, std::int64_t lognum, const std::string& datestring_new);
 
   // Notes: "content.txt" of the date folder or of the log's sub folder.

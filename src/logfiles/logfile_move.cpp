@@ -44,7 +44,8 @@ void LogFile::move(const std::string& datestring_new, bool copy_eventlog) {
   std::error_code ec;
   if (!fs::is_directory(target, ec))
     throw std::runtime_error(fmt::format("{}target date folder {} does not exist", prefix(), target.string()));
-  if (datestring_new == datestring_) throw std::runtime_error(fmt::format("{}the log is already in {}", prefix(), datestring_new));
+  if (datestring_new == datestring_)
+    throw std::runtime_error(fmt::format("{}the log is already in {}", prefix(), datestring_new));
 
   // None of the files the move brings may exist at the target: they would belong to another
   // log there (either raw form counts, so a day never holds both forms of one number).
@@ -52,7 +53,8 @@ void LogFile::move(const std::string& datestring_new, bool copy_eventlog) {
   const fs::path folder_out = getFolderOut();
   const fs::path target_sub = target / folder_out.filename();
   std::vector<std::string> names = {fmt::format(store::FILEFORMAT_LOGFILE_RAW, lognum_),
-                                    fmt::format(store::FILEFORMAT_LOGFILE_RAW_OLD, lognum_), folder_out.filename().string()};
+                                    fmt::format(store::FILEFORMAT_LOGFILE_RAW_OLD, lognum_),
+                                    folder_out.filename().string()};
   for (const std::string& f : own) names.push_back(fs::path(f).filename().string());
   for (const std::string& name : names)
     if (fs::exists(target / name, ec))
@@ -67,16 +69,16 @@ void LogFile::move(const std::string& datestring_new, bool copy_eventlog) {
       if (!is_file(at_target)) continue;
       const fs::path target_raw = target / fs::path(ev_raw).filename();
       if (!has_ev_raw || !is_file(target_raw) || !same_content(ev_raw, target_raw))
-        throw std::runtime_error(fmt::format("{}not moved: {} holds another {}", prefix(), datestring_new,
-                                             at_target.filename().string()));
+        throw std::runtime_error(
+            fmt::format("{}not moved: {} holds another {}", prefix(), datestring_new, at_target.filename().string()));
     }
   }
 
   // A target that appeared since the check above stops the move instead of being replaced.
   auto done = [&](bool ok, const fs::path& name) {
     if (!ok)
-      throw std::runtime_error(fmt::format("{}not moved: {} already holds {}", prefix(), datestring_new,
-                                           name.filename().string()));
+      throw std::runtime_error(
+          fmt::format("{}not moved: {} already holds {}", prefix(), datestring_new, name.filename().string()));
   };
   for (const std::string& f : own)
     if (is_file(f)) done(store::file_move(f, target.string(), false).has_value(), f);

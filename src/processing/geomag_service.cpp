@@ -113,14 +113,12 @@ std::optional<double> geomag_service_parse_declination(std::string_view xml) {
   const char* first = text.data();
   if (!text.empty() && text.front() == '+') ++first;
   const auto [end, ec] = std::from_chars(first, text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
-      std::abs(v) > 180.0)
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || std::abs(v) > 180.0)
     return std::nullopt;
   return v;
 }
 
-std::optional<double> geomag_service_query(std::string_view host, double lat, double lon, double alt,
-                                           long timeout_ms) {
+std::optional<double> geomag_service_query(std::string_view host, double lat, double lon, double alt, long timeout_ms) {
   const std::string url = geomag_service_url(host, lat, lon, alt);
   if (url.empty()) {
     LogW("Declination service: the host setting or the position is not usable");

@@ -116,11 +116,11 @@ void Process_GPS_Create_Group_Dynamics(Type_Data& Data, store::Type_Meta& meta) 
   const Type_Group* alt = Data.find(data::GROUP_GPS_ALTITUDE);
   if (gps_has_traces(alt, {data::TRACE_TIME, data::TRACE_ALTITUDE}) && !alt->find(data::TRACE_TIME)->empty())
     data::Trace_Resample(Data, data::GROUP_GPS_ALTITUDE, data::TRACE_ALTITUDE, DYN, {}, data::TRACE_TIME, 1);
-  else
-    store(Data, data::TRACE_ALTITUDE, std::vector<double>(data::Group_Length(Data, DYN), 0.0));
+  else store(Data, data::TRACE_ALTITUDE, std::vector<double>(data::Group_Length(Data, DYN), 0.0));
 
   // 3. - 4.
-  store(Data, data::TRACE_HEADING, heading_revert_continuous(copy_of(Data, data::TRACE_HEADING_CONTINUOUS), false, true));
+  store(Data, data::TRACE_HEADING,
+        heading_revert_continuous(copy_of(Data, data::TRACE_HEADING_CONTINUOUS), false, true));
   resample_timestamp(Data, meta);
 
   // 5. Longitudinal acceleration and distance.

@@ -58,9 +58,9 @@ void Process_GPS_ShiftTime(Type_Data& Data, store::Type_Meta& meta) {
   const double shift = type.is_string() ? gps_time_shift_of_logger(type.as_string()) : 0.0;
   if (shift == 0.0) return;
   // "GPS_Heading" comes from the same receiver as the speed and moves with it.
-  for (std::string_view group : {data::GROUP_GPS_SPEED, data::GROUP_GPS_POSI, std::string_view("Heading"),
-                                 data::GROUP_GPS_HEADING, data::GROUP_GPS_ALTITUDE, data::GROUP_GPS_TIME,
-                                 data::GROUP_GPS_DATE}) {
+  for (std::string_view group :
+       {data::GROUP_GPS_SPEED, data::GROUP_GPS_POSI, std::string_view("Heading"), data::GROUP_GPS_HEADING,
+        data::GROUP_GPS_ALTITUDE, data::GROUP_GPS_TIME, data::GROUP_GPS_DATE}) {
     Type_Group* g = Data.find(group);
     if (!g || !g->contains(data::TRACE_TIME)) continue;
     for (double& t : gps_f64(*g, data::TRACE_TIME)) t += shift;
@@ -92,7 +92,8 @@ bool Process_GPS_Split_Speed(Type_Data& Data) {
 }
 
 bool Process_GPS_CreateHeadingGroupFromPosi(Type_Data& Data) {
-  if (!gps_has_traces(Data.find(data::GROUP_GPS_POSI), {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON})) return false;
+  if (!gps_has_traces(Data.find(data::GROUP_GPS_POSI), {data::TRACE_TIME, data::TRACE_LAT, data::TRACE_LON}))
+    return false;
   const std::string_view G = data::GROUP_GPS_POSI;
   Trace_Heading_Create_fromLatLon(Data, G, data::TRACE_HEADING);
   Type_Group& g = *Data.find(G);

@@ -116,7 +116,8 @@ void Trace_Create_Dist_to_Point(Type_Data& Data, std::string_view GROUP, std::st
   const auto& y = gps_f64(g, Y);
   std::vector<double> d(std::min(x.size(), y.size()));
   for (std::size_t i = 0; i < d.size(); ++i)
-    d[i] = isGeoLocation ? geo::geo_distance({x[i], y[i]}, {point.x, point.y}) : std::hypot(x[i] - point.x, y[i] - point.y);
+    d[i] = isGeoLocation ? geo::geo_distance({x[i], y[i]}, {point.x, point.y})
+                         : std::hypot(x[i] - point.x, y[i] - point.y);
   data::store_trace(g, TRACE_RES, std::move(d));
 }
 

@@ -38,8 +38,8 @@ void Trace_Heading_Create_fromLatLon(data::Type_Data& Data, std::string_view GRO
                                      std::string_view LON = "Lon");
 // Distance of (X, Y) to the point: geodesic in metres when isGeoLocation ((X, Y) = (lat,
 // lon)), else in the plane.
-void Trace_Create_Dist_to_Point(data::Type_Data& Data, std::string_view GROUP, std::string_view X,
-                                std::string_view Y, geo::PlaneXY point = {}, std::string_view TRACE_RES = "Distance",
+void Trace_Create_Dist_to_Point(data::Type_Data& Data, std::string_view GROUP, std::string_view X, std::string_view Y,
+                                geo::PlaneXY point = {}, std::string_view TRACE_RES = "Distance",
                                 bool isGeoLocation = false);
 
 }  // namespace mv::processing

@@ -24,8 +24,7 @@ void Trace_Heading_toContinuous(data::Type_Data& Data, std::string_view GROUP, s
                                 std::string_view TRACE_NEW = {}, bool is_degree = true, bool zero_centered = false);
 // Wraps a continuous heading back into one circle.
 void Trace_Heading_RevertContinuous(data::Type_Data& Data, std::string_view GROUP, std::string_view TRACE,
-                                    std::string_view TRACE_RES = {}, bool is_degree = false,
-                                    bool zero_centered = true);
+                                    std::string_view TRACE_RES = {}, bool is_degree = false, bool zero_centered = true);
 // Moving average of a wrapped heading over `window` seconds, done on its continuous form.
 void Trace_Heading_Smooth(data::Type_Data& Data, std::string_view GROUP, std::string_view HEADING, double window,
                           std::string_view TRACE_NEW = {}, bool is_degree = true, bool zero_centered = false);

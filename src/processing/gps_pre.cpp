@@ -64,7 +64,8 @@ void position_group(Type_Data& Data) {
   data::Trace_Smooth(Data, G, data::TRACE_VELOCITY, "Velocity_smooth", gps_window_t(2.0, true, 2));
   {
     Type_Group& g = *Data.find(G);
-    const std::vector<double> compass = geo_heading_from_positions(gps_f64(g, data::TRACE_LAT), gps_f64(g, data::TRACE_LON));
+    const std::vector<double> compass =
+        geo_heading_from_positions(gps_f64(g, data::TRACE_LAT), gps_f64(g, data::TRACE_LON));
     std::vector<double> yaw = heading_compass_to_yaw(compass);
     const auto& v = gps_f64(g, data::TRACE_VELOCITY);
     for (std::size_t i = 0; i < yaw.size() && i < v.size(); ++i)
@@ -130,7 +131,8 @@ void Process_GPS_Pre(Type_Data& Data, store::Type_Meta& meta) {
   // 1. Time of day and the UTC timestamp group.
   if (Data.contains(data::GROUP_GPS_TIME)) {
     Trace_Create_GPS_Time_DaySeconds(Data, data::GROUP_GPS_TIME);
-    if (Data.contains(data::GROUP_GPS_DATE) && !Data.contains(data::GROUP_TIMESTAMP)) Create_Timestamp_Group(Data, meta);
+    if (Data.contains(data::GROUP_GPS_DATE) && !Data.contains(data::GROUP_TIMESTAMP))
+      Create_Timestamp_Group(Data, meta);
   }
   // 2. Speed (km/h) and heading (compass degrees) from positions when the log has none.
   if (!Data.contains(data::GROUP_GPS_SPEED)) Group_GPS_Speed_Create_fromGPSPosi(Data);

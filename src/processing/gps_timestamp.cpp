@@ -66,9 +66,7 @@ std::optional<double> unix_of(const SplitStamp& s) {
 }
 
 // Both numbers must be above 0 and small enough to split (anything else is no timestamp).
-bool splittable(double hhmmss, double ddmmyy) {
-  return hhmmss > 0 && ddmmyy > 0 && hhmmss < 1e9 && ddmmyy < 1e9;
-}
+bool splittable(double hhmmss, double ddmmyy) { return hhmmss > 0 && ddmmyy > 0 && hhmmss < 1e9 && ddmmyy < 1e9; }
 
 }  // namespace
 

@@ -75,8 +75,8 @@ void Process_AGM_Compass_Heading(data::Type_Data& Data, store::Type_Meta& meta) 
   std::vector<double> heading(mx.size()), length(mx.size());
   for (std::size_t i = 0; i < mx.size(); ++i) {
     length[i] = std::sqrt(mx[i] * mx[i] + my[i] * my[i]);
-    heading[i] = length[i] > COMPASS_MIN_FIELD && length[i] < COMPASS_MAX_FIELD ? compass_getHeading(mx[i], my[i], decl)
-                                                                                : kNaN;
+    heading[i] =
+        length[i] > COMPASS_MIN_FIELD && length[i] < COMPASS_MAX_FIELD ? compass_getHeading(mx[i], my[i], decl) : kNaN;
   }
   data::store_trace(*g, "Heading", std::move(heading));
   data::store_trace(*g, "Vector_Length", std::move(length));

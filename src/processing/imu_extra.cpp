@@ -20,7 +20,7 @@ namespace mv::processing {
 
 namespace {
 
-constexpr double kFuseWeight = 0.15;     // pull towards the GPS speed, per second
+constexpr double kFuseWeight = 0.15;        // pull towards the GPS speed, per second
 constexpr std::size_t kLevelSamples = 150;  // samples of the standing start
 
 void swap_xy(data::Type_Group& g, const ImuSensor& s) {
@@ -92,7 +92,8 @@ void Process_AGM_FuseIntegrade_AccelSpeed(data::Type_Data& Data, store::Type_Met
   Process_AGM_Correct_RoadSlope(Data, meta);
   data::Type_Group* acc = Data.find(IMU_ACCEL.group);
   data::Type_Group* speed = Data.find("GPS_Speed");
-  if (!gps_has_traces(acc, {"Time", "Accel_longitudinal_slope"}) || !gps_has_traces(speed, {"Time", "Velocity"})) return;
+  if (!gps_has_traces(acc, {"Time", "Accel_longitudinal_slope"}) || !gps_has_traces(speed, {"Time", "Velocity"}))
+    return;
   const std::span<const double> t = gps_f64(*acc, "Time");
   const std::vector<double> v_gps = geo::interp_linear(gps_f64(*speed, "Time"), gps_f64(*speed, "Velocity"), t);
   const double v0 = v_gps.empty() || !std::isfinite(v_gps.front()) ? 0.0 : v_gps.front();

@@ -67,9 +67,7 @@ std::optional<KeySeries> key_series(const data::Type_Data& ev, std::string_view 
   return s;
 }
 
-std::vector<std::string> tag_list(std::initializer_list<std::string_view> keys) {
-  return {keys.begin(), keys.end()};
-}
+std::vector<std::string> tag_list(std::initializer_list<std::string_view> keys) { return {keys.begin(), keys.end()}; }
 
 void correct_from_params(store::Type_Meta& meta, data::Type_Group& g) {
   GyroBiasModel model[3];
@@ -192,8 +190,9 @@ void Process_AGM_CalcGyroTempBias(data::Type_Data& Data, store::Type_Meta& meta)
     data::store_trace(t, axis + "_diff", std::move(diff));
     data::store_trace(t, axis + "_rest", std::move(rest));
     // Only samples inside a whole second of rest count.
-    data::Trace_Smooth_Box(Data, TEST, axis + "_rest", {}, gps_window_t(1.0, false),
-                           [](std::span<const double> w) { return w.empty() ? 0.0 : *std::min_element(w.begin(), w.end()); });
+    data::Trace_Smooth_Box(Data, TEST, axis + "_rest", {}, gps_window_t(1.0, false), [](std::span<const double> w) {
+      return w.empty() ? 0.0 : *std::min_element(w.begin(), w.end());
+    });
     const std::span<const double> still = gps_f64(*Data.find(TEST), axis + "_rest");
     std::vector<double> observed(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) observed[i] = still[i] >= 1.0 ? values[i] : kNaN;

@@ -62,11 +62,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kRefMap 
 
 // The per-sample outputs, in the order the step returns them.
 constexpr std::array<std::string_view, 33> kOutputs = {
-    "AccelX_bod", "AccelY_bod", "AccelZ_bod", "GyroX_bod",  "GyroY_bod",  "GyroZ_bod",  "AccelX_hor",
-    "AccelY_hor", "AccelZ_hor", "GyroX_hor",  "GyroY_hor",  "GyroZ_hor",  "AccelX_nav", "AccelY_nav",
-    "AccelZ_nav", "GyroX_nav",  "GyroY_nav",  "GyroZ_nav",  "Vel_X_hor",  "Vel_Y_hor",  "Vel_Z_hor",
-    "Vel_X_nav",  "Vel_Y_nav",  "Vel_Z_nav",  "Orientation_X_hor", "Orientation_Y_hor", "Orientation_Z_nav",
-    "Posi_X_nav", "Posi_Y_nav", "Posi_Z_nav", "Posi_lat_geo", "Posi_lon_geo", "Posi_alt_geo"};
+    "AccelX_bod",        "AccelY_bod",        "AccelZ_bod",        "GyroX_bod",  "GyroY_bod",  "GyroZ_bod",
+    "AccelX_hor",        "AccelY_hor",        "AccelZ_hor",        "GyroX_hor",  "GyroY_hor",  "GyroZ_hor",
+    "AccelX_nav",        "AccelY_nav",        "AccelZ_nav",        "GyroX_nav",  "GyroY_nav",  "GyroZ_nav",
+    "Vel_X_hor",         "Vel_Y_hor",         "Vel_Z_hor",         "Vel_X_nav",  "Vel_Y_nav",  "Vel_Z_nav",
+    "Orientation_X_hor", "Orientation_Y_hor", "Orientation_Z_nav", "Posi_X_nav", "Posi_Y_nav", "Posi_Z_nav",
+    "Posi_lat_geo",      "Posi_lon_geo",      "Posi_alt_geo"};
 
 constexpr std::array<std::string_view, 6> kWeightKeys = {"ins_ref_alpha_v",     "ins_ref_alpha_roll",
                                                          "ins_ref_alpha_pitch", "ins_ref_alpha_yaw",
@@ -149,7 +150,8 @@ void Process_Nav_INS_Setup_StartValues(Type_Data& Data, store::Type_Meta& meta, 
     if (!nav_has(Data, REF_GROUP, trace)) return kNaN;
     const double v = nav_sample(Data, REF_GROUP, trace, t0).front();
     if (!std::isfinite(v))
-      console_line(fmt::format("Warning - Process_Nav_INS_Setup_StartValues: TRACE {} has no valid value: {}", trace, v));
+      console_line(
+          fmt::format("Warning - Process_Nav_INS_Setup_StartValues: TRACE {} has no valid value: {}", trace, v));
     return v;
   };
   auto or_zero = [&](std::string_view trace) { return nav_has(Data, REF_GROUP, trace) ? at_start(trace) : 0.0; };
@@ -176,9 +178,9 @@ void Process_Nav_INS_Calculate(Type_Data& Data, store::Type_Meta& meta) {
   // Inputs and references (missing ones become NaN; no side slip means no climb along the
   // heading unless measured). All are created first, then read in place.
   constexpr std::array<std::string_view, 17> kRefIn = {
-      "AccelX_hor_ref",   "AccelY_hor_ref",   "Vel_X_hor_ref",    "Vel_Y_hor_ref",         "Vel_X_nav_ref",
-      "Vel_Y_nav_ref",    "Vel_Z_nav_ref",    "Posi_X_nav_ref",   "Posi_Y_nav_ref",        "Posi_Z_nav_ref",
-      "Posi_lat_geo_ref", "Posi_lon_geo_ref", "Posi_alt_geo_ref", "Orientation_X_hor_ref", "Orientation_Y_hor_ref",
+      "AccelX_hor_ref",        "AccelY_hor_ref",   "Vel_X_hor_ref",    "Vel_Y_hor_ref",         "Vel_X_nav_ref",
+      "Vel_Y_nav_ref",         "Vel_Z_nav_ref",    "Posi_X_nav_ref",   "Posi_Y_nav_ref",        "Posi_Z_nav_ref",
+      "Posi_lat_geo_ref",      "Posi_lon_geo_ref", "Posi_alt_geo_ref", "Orientation_X_hor_ref", "Orientation_Y_hor_ref",
       "Orientation_Z_nav_ref", "Vel_Z_hor_ref"};
   for (std::size_t k = 0; k < 6; ++k) ins_ensure(Data, std::string(kSensorIn[k]) + "_sen", n);
   for (std::string_view name : kRefIn) ins_ensure(Data, name, n, name == "Vel_Z_hor_ref" && !sideslip ? 0.0 : kNaN);
@@ -216,8 +218,8 @@ void Process_Nav_INS_Calculate(Type_Data& Data, store::Type_Meta& meta) {
   const Value t_start_v = store::META_GET(meta, "maneuver_t_start");
   const double maneuver_t_start = t_start_v.is_number() ? t_start_v.as_double() : 0.0;
 
-  using StepFn = NavStepResult (*)(double, const NavVec&, const NavVec&, const NavState&, const NavRefs&,
-                                   const NavWeights&);
+  using StepFn =
+      NavStepResult (*)(double, const NavVec&, const NavVec&, const NavState&, const NavRefs&, const NavWeights&);
   StepFn step = &Nav_Step;
   if (sideslip) {
     console_line("Nav Step with SideSlip");
@@ -299,8 +301,7 @@ void Process_Nav_INS_Analyse(Type_Data& Data, store::Type_Meta& /*meta*/) {
 }
 
 void Process_Nav_INS(Type_Data& Data, store::Type_Meta& meta, const NavRefModFunc& ref_mod) {
-  if (!Data.contains(data::GROUP_ACCEL) || !Data.contains(data::GROUP_GYRO) ||
-      !Data.contains(data::GROUP_GPS_DYNAMICS))
+  if (!Data.contains(data::GROUP_ACCEL) || !Data.contains(data::GROUP_GYRO) || !Data.contains(data::GROUP_GPS_DYNAMICS))
     return;
   Process_Nav_INS_CreateGroup(Data, meta);
   if (!Data.contains(INS)) return;

@@ -145,12 +145,9 @@ class RefBuilder {
     for (std::size_t i = 0; i < n(); ++i) {
       if (sideslip_ && std::isfinite(compass[i]))
         yaw[i] = compass[i];  // NOLINT(bugprone-branch-clone): the cases in order
-      else if (sideslip_)
-        yaw[i] = v_[i] > kGpsHeadingAbove ? gps[i] : kNaN;
-      else if (v_[i] < kCompassBelow && std::isfinite(compass[i]))
-        yaw[i] = compass[i];
-      else if (v_[i] > kGpsHeadingAbove)
-        yaw[i] = gps[i];
+      else if (sideslip_) yaw[i] = v_[i] > kGpsHeadingAbove ? gps[i] : kNaN;
+      else if (v_[i] < kCompassBelow && std::isfinite(compass[i])) yaw[i] = compass[i];
+      else if (v_[i] > kGpsHeadingAbove) yaw[i] = gps[i];
     }
     put("Yaw_Angle_Continuous", heading_to_continuous(yaw, false));
     put("Yaw_Angle", std::move(yaw));
@@ -162,12 +159,9 @@ class RefBuilder {
     const std::vector<double> baro = src.baro ? at(BARO, "Pitch_Angle", 0.5) : std::vector<double>(n(), kNaN);
     std::vector<double> pitch(n(), kNaN);
     for (std::size_t i = 0; i < n(); ++i) {
-      if (v_[i] < kStandstill && std::isfinite(acc[i]))
-        pitch[i] = acc[i];
-      else if (v_[i] < kBaroPitchBelow && std::isfinite(baro[i]))
-        pitch[i] = baro[i];
-      else if (std::isfinite(gps[i]))
-        pitch[i] = gps[i];
+      if (v_[i] < kStandstill && std::isfinite(acc[i])) pitch[i] = acc[i];
+      else if (v_[i] < kBaroPitchBelow && std::isfinite(baro[i])) pitch[i] = baro[i];
+      else if (std::isfinite(gps[i])) pitch[i] = gps[i];
     }
     put("Pitch_Angle_GPS", gps);
     put("Pitch_Angle_Accel", acc);
@@ -185,20 +179,16 @@ class RefBuilder {
     if (is_moto_) {
       const std::vector<double> lean = at(GYRO, "Roll_Angle_lowdyn", 0.5);
       for (std::size_t i = 0; i < n(); ++i) {
-        if (v_[i] < kStandstill)
-          roll[i] = acc[i];
-        else if (v_[i] > kLeanAbove)
-          roll[i] = lean[i];
+        if (v_[i] < kStandstill) roll[i] = acc[i];
+        else if (v_[i] > kLeanAbove) roll[i] = lean[i];
       }
       put("Roll_Rate", geo::derivative(t_, roll));
     } else {
       const std::vector<double> gz = at(GYRO, "GyroZ");
       const std::vector<double> tilt = car_tilt_roll(gz);
       for (std::size_t i = 0; i < n(); ++i) {
-        if (v_[i] < kStandstill)
-          roll[i] = acc[i];
-        else if (std::abs(gz[i]) < kCarStraightYawRate)
-          roll[i] = tilt[i];
+        if (v_[i] < kStandstill) roll[i] = acc[i];
+        else if (std::abs(gz[i]) < kCarStraightYawRate) roll[i] = tilt[i];
       }
     }
     put("Roll_Angle_Accel", acc);

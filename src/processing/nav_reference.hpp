@@ -15,16 +15,16 @@ namespace mv::processing {
 
 // The traces a reference group may hold (those present are copied between groups).
 inline constexpr std::array<std::string_view, 29> TRACES_VDY_REF = {
-    "Time",          "GyroX_bod",     "GyroY_bod",          "GyroZ_bod",     "AccelX_bod",    "AccelY_bod",
-    "AccelZ_bod",    "Roll_Rate",     "Pitch_Rate",         "Yaw_Rate",      "Accel_longitudinal",
-    "Accel_lateral", "Accel_vertical", "Vel_X_hor",         "Vel_Y_hor",     "Vel_Z_hor",     "Vel_X_nav",
-    "Vel_Y_nav",     "Vel_Z_nav",     "Posi_X_nav",         "Posi_Y_nav",    "Posi_Z_nav",    "Posi_lat_geo",
-    "Posi_lon_geo",  "Posi_alt_geo",  "Roll_Angle",         "Pitch_Angle",   "Yaw_Angle",     "Yaw_Angle_Continuous"};
+    "Time",           "GyroX_bod",  "GyroY_bod",   "GyroZ_bod",  "AccelX_bod",          "AccelY_bod",
+    "AccelZ_bod",     "Roll_Rate",  "Pitch_Rate",  "Yaw_Rate",   "Accel_longitudinal",  "Accel_lateral",
+    "Accel_vertical", "Vel_X_hor",  "Vel_Y_hor",   "Vel_Z_hor",  "Vel_X_nav",           "Vel_Y_nav",
+    "Vel_Z_nav",      "Posi_X_nav", "Posi_Y_nav",  "Posi_Z_nav", "Posi_lat_geo",        "Posi_lon_geo",
+    "Posi_alt_geo",   "Roll_Angle", "Pitch_Angle", "Yaw_Angle",  "Yaw_Angle_Continuous"};
 
 // The reference groups Process_Nav_Zero_StartValues brings to a zero start.
 inline constexpr std::array<std::string_view, 8> GROUPS_VDY_REF = {
-    "VDY_Ref", "VDY_Ref_Extern", "VDY_Ref_GNSS", "VDY_Ref_IMU_GNSS", "VDY_Ref_IMU", "VDY_Ref_IMU_Velx",
-    "VDY_Ref_MTiG", "VDY_Ref_ADMA"};
+    "VDY_Ref",     "VDY_Ref_Extern",   "VDY_Ref_GNSS", "VDY_Ref_IMU_GNSS",
+    "VDY_Ref_IMU", "VDY_Ref_IMU_Velx", "VDY_Ref_MTiG", "VDY_Ref_ADMA"};
 
 // Each builds "VDY_Ref" (replacing it) when "GPS_Dynamics" exists; otherwise no change.
 // GPS velocity, barometric climb and height, GPS position, GPS heading (compass when slow or

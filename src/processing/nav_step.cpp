@@ -67,8 +67,8 @@ void blend_position(NavState& n, const NavRefs& ref, const NavWeights& w) {
 void advance_position(NavState& n, const NavState& s, const NavVec& a_nav, double dt) {
   for (int k = 0; k < 3; ++k) n.p_nav[k] = s.p_nav[k] + s.v_nav[k] * dt;
   const double half_dt2 = 0.5 * dt * dt;
-  n.p_geo = move_geo(s.p_geo, s.v_nav[0] * dt + a_nav[0] * half_dt2, s.v_nav[1] * dt + a_nav[1] * half_dt2,
-                     s.v_nav[2] * dt);
+  n.p_geo =
+      move_geo(s.p_geo, s.v_nav[0] * dt + a_nav[0] * half_dt2, s.v_nav[1] * dt + a_nav[1] * half_dt2, s.v_nav[2] * dt);
 }
 
 NavStepResult result_of(const NavVec& a_bod, const NavVec& g_bod, const Frames& f, const NavState& n) {

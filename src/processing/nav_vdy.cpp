@@ -59,8 +59,7 @@ void zero_trace(Type_Data& Data, std::string_view group, std::string_view trace)
 }
 
 void zero_heading(Type_Data& Data, std::string_view group, std::string_view trace) {
-  if (nav_has(Data, group, trace))
-    Trace_HeadingContinuous_RemoveStartOffset(Data, group, trace, {}, false, true);
+  if (nav_has(Data, group, trace)) Trace_HeadingContinuous_RemoveStartOffset(Data, group, trace, {}, false, true);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ inline constexpr std::array<MetaIdTag, 32> LOOKUP_META_ID_TO_META_TAG{{
 // Bits of the navigation-flags value (id 16), bit 0 first.
 inline constexpr std::array<std::string_view, 6> META_NAV_FLAG_BITS{
     "vehicle_type_is_free", "vehicle_type_is_car", "vehicle_type_is_motorcycle",
-    "nav_enable_sideslip", "nav_enable_compass", "nav_enable_backwards"};
+    "nav_enable_sideslip",  "nav_enable_compass",  "nav_enable_backwards"};
 
 inline constexpr double RAD2DEG = 57.29577951308232;
 

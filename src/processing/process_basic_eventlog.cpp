@@ -37,8 +37,7 @@ void add_mem_cfg(std::vector<KeyParam>& table, const std::vector<std::pair<std::
                  bool with_mem = true) {
   for (std::string_view prefix : {"mem.", "cfg."}) {
     if (prefix == "mem." && !with_mem) continue;
-    for (const auto& [name, param] : names)
-      table.push_back({fmt::format("{}{}", prefix, name), std::string(param)});
+    for (const auto& [name, param] : names) table.push_back({fmt::format("{}{}", prefix, name), std::string(param)});
   }
 }
 
@@ -51,7 +50,8 @@ std::vector<KeyParam> key_table(Type_Meta& meta) {
       t.push_back({fmt::format("cfg.{}", p), std::string(p), KeyConv::NonZeroTrue});
   }
   if (!is_true(meta, "imu_mount_set"))
-    add_mem_cfg(t, {{"MOUNT_ROLL", "imu_mount_roll"}, {"MOUNT_PITCH", "imu_mount_pitch"}, {"MOUNT_YAW", "imu_mount_yaw"}});
+    add_mem_cfg(t,
+                {{"MOUNT_ROLL", "imu_mount_roll"}, {"MOUNT_PITCH", "imu_mount_pitch"}, {"MOUNT_YAW", "imu_mount_yaw"}});
   if (!is_true(meta, "calib_accel_set"))
     add_mem_cfg(t, {{"AX_CALIB_OFFSET", "calib_accel_x_offset"},
                     {"AY_CALIB_OFFSET", "calib_accel_y_offset"},
@@ -95,10 +95,8 @@ Value convert(const Value& v, KeyConv conv) {
 }
 
 // The number of the event log that recorded this log, when it can be found.
-std::optional<std::int64_t> find_eventnum(const std::string& datestring, std::int64_t lognum,
-                                          const std::string& root) {
-  const auto converted =
-      store::getAllEventLogNum_byPath(store::getLogfileSubfolder(datestring, lognum, root), false);
+std::optional<std::int64_t> find_eventnum(const std::string& datestring, std::int64_t lognum, const std::string& root) {
+  const auto converted = store::getAllEventLogNum_byPath(store::getLogfileSubfolder(datestring, lognum, root), false);
   if (converted.size() == 1) {
     console_line(fmt::format("Found Eventlog num {} in subfolder", converted.front()));
     return converted.front();

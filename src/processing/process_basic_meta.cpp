@@ -48,12 +48,9 @@ Value convert_meta(const Value& v, MetaConv conv) {
     case MetaConv::NavFlags:
       if (std::abs(*x) > 9e15) return {};
       return Value(static_cast<std::int64_t>(*x));
-    case MetaConv::Float:
-      return Value(*x);
-    case MetaConv::Degrees:
-      return Value(*x * RAD2DEG);
-    case MetaConv::Text:
-      break;
+    case MetaConv::Float: return Value(*x);
+    case MetaConv::Degrees: return Value(*x * RAD2DEG);
+    case MetaConv::Text: break;
   }
   return {};
 }

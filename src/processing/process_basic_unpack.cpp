@@ -45,7 +45,8 @@ bool split_into_groups(Type_Data& Data, std::string_view GROUP, std::string_view
 
 // A multiplexed vector group ("Nav", "Quadro") becomes one wide group: the sorted distinct
 // times as time base and per id the nearest value of "ValueX/Y/Z" as name + "_x/_y/_z".
-void unpack_wide(Type_Data& Data, std::string_view GROUP, const std::function<std::optional<std::string>(int)>& name_of) {
+void unpack_wide(Type_Data& Data, std::string_view GROUP,
+                 const std::function<std::optional<std::string>(int)>& name_of) {
   const Type_Group* g = Data.find(GROUP);
   if (!g || !g->contains("ID") || !g->contains("Time")) return;
   std::vector<double> base = g->find("Time")->to_doubles();
@@ -64,7 +65,8 @@ void unpack_wide(Type_Data& Data, std::string_view GROUP, const std::function<st
     const Type_Trace* t = part.find("Time");
     if (!t) continue;
     const std::vector<double> time = t->to_doubles();
-    for (const auto& [src, suffix] : {std::pair{"ValueX", "_x"}, std::pair{"ValueY", "_y"}, std::pair{"ValueZ", "_z"}}) {
+    for (const auto& [src, suffix] :
+         {std::pair{"ValueX", "_x"}, std::pair{"ValueY", "_y"}, std::pair{"ValueZ", "_z"}}) {
       const Type_Trace* v = part.find(src);
       if (!v) continue;
       if (auto res = data::trace_interpolate(*v, time, base, 0)) wide.set(name + suffix, std::move(*res));
@@ -80,8 +82,7 @@ std::string debug_v_name(int id) {
   return fmt::format("DEBUG_V_{}", id);
 }
 
-bool unpack_multi_value(Type_Data& Data, std::string_view GROUP,
-                        std::optional<data::MultiValueName> (*names)(int)) {
+bool unpack_multi_value(Type_Data& Data, std::string_view GROUP, std::optional<data::MultiValueName> (*names)(int)) {
   return split_into_groups(
       Data, GROUP, "ID",
       [&](int id) -> std::optional<std::string> {
@@ -112,9 +113,8 @@ void Process_Basic_UnpackGroups(Type_Data& Data, Type_Meta& /*meta*/) {
   split_into_groups(Data, "DEBUG_V", "ID", [](int id) -> std::optional<std::string> { return debug_v_name(id); });
 
   // A multiplexed group goes away only once it was split (a group without its id trace stays).
-  if (split_into_groups(Data, "Sensor_1X", "ID", [](int id) -> std::optional<std::string> {
-        return data::sensor_1x_group_name(id);
-      }))
+  if (split_into_groups(Data, "Sensor_1X", "ID",
+                        [](int id) -> std::optional<std::string> { return data::sensor_1x_group_name(id); }))
     Data.erase("Sensor_1X");
   if (unpack_multi_value(Data, "Sensor_2X", &data::sensor_2x_names)) Data.erase("Sensor_2X");
   if (unpack_multi_value(Data, "Sensor_3X", &data::sensor_3x_names)) Data.erase("Sensor_3X");

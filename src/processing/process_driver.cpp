@@ -140,7 +140,8 @@ std::optional<std::string> Process_DateNum(std::string_view datestring, std::int
 
   // Created only now, so a missing or unloadable log leaves nothing behind.
   const std::string sub = store::CreateLogFileSubfolder(date_out, lognum_out, path_logfiles);
-  const std::string path_out = store::getLogfilepath_Processed(date_out, lognum_out, "mat", "out", false, path_logfiles);
+  const std::string path_out =
+      store::getLogfilepath_Processed(date_out, lognum_out, "mat", "out", false, path_logfiles);
 
   Type_Meta meta = store::ProcessParam_AddPathData(date_out, lognum_out, {}, path_logfiles);
   if (!store::ProcessParam_Update_fromPath(meta)) meta.set("is_first_create", true);
@@ -169,7 +170,8 @@ std::vector<std::optional<std::string>> Process_DateNum(std::string_view datestr
                                                         const Type_Meta& meta_in, const std::string& path_logfiles) {
   std::vector<std::optional<std::string>> out;
   out.reserve(lognums.size());
-  for (std::int64_t n : lognums) out.push_back(Process_DateNum(datestring, n, ProcessDataFuncs, meta_in, path_logfiles));
+  for (std::int64_t n : lognums)
+    out.push_back(Process_DateNum(datestring, n, ProcessDataFuncs, meta_in, path_logfiles));
   return out;
 }
 

@@ -6,8 +6,8 @@
 #include "core/num_cast.hpp"
 #include "core/syslog.hpp"
 #include "data/crop_split.hpp"
-#include "data/trace_access.hpp"
 #include "data/data_queries.hpp"
+#include "data/trace_access.hpp"
 #include "processing/process_basic.hpp"
 
 namespace mv::processing {

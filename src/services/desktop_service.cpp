@@ -13,7 +13,8 @@ namespace mv {
 
 namespace fs = std::filesystem;
 
-ThreadModule_Desktop::ThreadModule_Desktop(DataBroadcaster& db, StopEvent& stop) : ThreadModule_Desktop(db, stop, opt()) {}
+ThreadModule_Desktop::ThreadModule_Desktop(DataBroadcaster& db, StopEvent& stop)
+    : ThreadModule_Desktop(db, stop, opt()) {}
 
 ThreadModule_Desktop::ThreadModule_Desktop(DataBroadcaster& db, StopEvent& stop, const Options& o)
     : ThreadModule_Base("desktop", db, stop, o),

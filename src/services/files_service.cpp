@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 DriveChanges drive_list_changes(const std::vector<std::string>& before, const std::vector<std::string>& now) {
   DriveChanges c;
-  auto has = [](const std::vector<std::string>& v, const std::string& d) { return std::find(v.begin(), v.end(), d) != v.end(); };
+  auto has = [](const std::vector<std::string>& v, const std::string& d) {
+    return std::find(v.begin(), v.end(), d) != v.end();
+  };
   for (const std::string& d : before)
     if (!has(now, d) && !has(c.removed, d)) c.removed.push_back(d);
   for (const std::string& d : now)
@@ -48,7 +50,8 @@ Value list_plain_files(const std::string& folder) {
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const double mtime = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) * 1e-9;
     std::string name = it->path().filename().string();
-    rows.emplace_back(name, Value(Dict{{KEY_FILENAME, name}, {KEY_SIZE, static_cast<std::int64_t>(st.st_size)}, {KEY_DATE, mtime}}));
+    rows.emplace_back(
+        name, Value(Dict{{KEY_FILENAME, name}, {KEY_SIZE, static_cast<std::int64_t>(st.st_size)}, {KEY_DATE, mtime}}));
   }
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   List out;

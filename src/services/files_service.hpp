@@ -49,7 +49,7 @@ class ThreadModule_Files : public ThreadModule_Base {
 
   DriveLister lister_;
   std::vector<std::string> drive_list;  // NOLINT(readability-identifier-naming): the documented name
-  std::string last_error_;  // the last failure of the lister, logged once
+  std::string last_error_;              // the last failure of the lister, logged once
 };
 
 }  // namespace mv

@@ -53,7 +53,8 @@ class PairSocket {
 std::string ipc_address() { return "ipc://" + PATH().APP_NAME; }
 
 std::string ipc_handover_message(const std::string& file_path) {
-  const Value msg(Dict{{TOPIC_DESKTOP, Dict{{SUBTOPIC_CMD, Dict{{KEY_CMD, CMD_OPEN_FILEPATH}, {KEY_FILE_PATH, file_path}}}}}});
+  const Value msg(
+      Dict{{TOPIC_DESKTOP, Dict{{SUBTOPIC_CMD, Dict{{KEY_CMD, CMD_OPEN_FILEPATH}, {KEY_FILE_PATH, file_path}}}}}});
   return json_dump(msg, JsonStyle{.ensure_ascii = true});
 }
 
@@ -117,7 +118,8 @@ std::string ipc_send_message(const std::string& address, const std::string& mess
   constexpr int kAttemptMs = 500;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const int wait_ms = static_cast<int>(std::clamp<std::int64_t>(left.count(), 1, kAttemptMs));
     PairSocket sock;
     nng_socket_set_ms(sock.get(), NNG_OPT_SENDTIMEO, wait_ms);

@@ -34,8 +34,8 @@ void ipc_host_run(const std::string& thread_name, DataBroadcaster& db, StopEvent
 void ThreadFunc_IPC_Host(const std::string& thread_name, DataBroadcaster& db, StopEvent& stop, StateVector& sv);
 
 // Client side: dials `address`, sends `message`, waits for the reply and returns it; a message
-// that got no reply within 500 ms is sent again on a new connection, up to timeout_ms in all. Throws std::runtime_error with nng's error text when any step fails (for
-// instance when no instance listens).
+// that got no reply within 500 ms is sent again on a new connection, up to timeout_ms in all. Throws std::runtime_error
+// with nng's error text when any step fails (for instance when no instance listens).
 std::string ipc_send_message(const std::string& address, const std::string& message, int timeout_ms = 2000);
 
 }  // namespace mv

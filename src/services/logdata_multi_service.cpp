@@ -176,8 +176,7 @@ void ThreadModule_LogdataMulti::cmd_load_maneuver(const Request& rq) {
   const std::vector<data::Type_Data> segments =
       tracks::Maneuver_splitData(*ld->getData(), given ? given->as_dict() : meta);
   if (segments.empty()) return answer(rq, RESULT_ERROR, Value(Dict{}));
-  for (std::size_t k = 0; k < segments.size(); ++k)
-    LogDatas.emplace_back(segments[k], fmt::format("Lap#{}", k));
+  for (std::size_t k = 0; k < segments.size(); ++k) LogDatas.emplace_back(segments[k], fmt::format("Lap#{}", k));
   answer(rq, RESULT_OK, Value(Dict{}));
 }
 
@@ -340,7 +339,8 @@ void ThreadModule_LogdataMulti::cmd_data_plot(const Request& rq) {
       for (const auto& v : s) l.push_back(f64_array(v));
       return Value(std::move(l));
     };
-    series.push_back(Value(Dict{{KEY_VALUES_X, arr(pd.x, pd.x.size() > 1)}, {KEY_VALUES_Y, arr(pd.y, base.y_is_list)}}));
+    series.push_back(
+        Value(Dict{{KEY_VALUES_X, arr(pd.x, pd.x.size() > 1)}, {KEY_VALUES_Y, arr(pd.y, base.y_is_list)}}));
   }
   answer(rq, RESULT_OK,
          Value(Dict{{KEY_GROUP, base.group},

@@ -97,7 +97,9 @@ void ThreadModule_Logdata::answer(const Request& rq, const char* result, Value c
   publish_result(rq.cmd, result, std::move(content), rq.rqst_id, rq.client_id);
 }
 
-void ThreadModule_Logdata::answer_structure(const Request& rq) { answer(rq, RESULT_OK, Value(LogData.getDataStructure())); }
+void ThreadModule_Logdata::answer_structure(const Request& rq) {
+  answer(rq, RESULT_OK, Value(LogData.getDataStructure()));
+}
 
 void ThreadModule_Logdata::onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id,
                                         const Value& client_id) {
@@ -347,8 +349,10 @@ void ThreadModule_Logdata::cmd_xy_plot(const Request& rq) {
   p.y_group = opt_text(rq.data, KEY_GROUP_Y).value_or(std::string{});
   p.t_start = opt_number(rq.data, KEY_T_START);
   p.t_end = opt_number(rq.data, KEY_T_END);
-  if (auto c = opt_count(rq.data, KEY_GRID_X)) p.cols = static_cast<std::size_t>(std::min<std::int64_t>(*c, store::XY_GRID_MAX));
-  if (auto c = opt_count(rq.data, KEY_GRID_Y)) p.rows = static_cast<std::size_t>(std::min<std::int64_t>(*c, store::XY_GRID_MAX));
+  if (auto c = opt_count(rq.data, KEY_GRID_X))
+    p.cols = static_cast<std::size_t>(std::min<std::int64_t>(*c, store::XY_GRID_MAX));
+  if (auto c = opt_count(rq.data, KEY_GRID_Y))
+    p.rows = static_cast<std::size_t>(std::min<std::int64_t>(*c, store::XY_GRID_MAX));
   const std::optional<store::XYReduced> xy = xy_plot_data(*LogData.getData(), p);
   Dict content{{KEY_GROUP, p.group},
                {KEY_GROUP_Y, p.y_group.empty() ? p.group : p.y_group},
@@ -360,8 +364,11 @@ void ThreadModule_Logdata::cmd_xy_plot(const Request& rq) {
     return;
   }
   content.set(KEY_LENGTH, static_cast<std::int64_t>(xy->len));
-  content.set(KEY_RANGE, Dict{{KEY_X_MIN, xy->x_min}, {KEY_X_MAX, xy->x_max}, {KEY_Y_MIN, xy->y_min}, {KEY_Y_MAX, xy->y_max}});
-  content.set(KEY_DATA, Dict{{KEY_VALUES_X, f64_array(xy->x)}, {KEY_VALUES_Y, f64_array(xy->y)}, {KEY_COUNTS, f64_array(xy->count)}});
+  content.set(KEY_RANGE,
+              Dict{{KEY_X_MIN, xy->x_min}, {KEY_X_MAX, xy->x_max}, {KEY_Y_MIN, xy->y_min}, {KEY_Y_MAX, xy->y_max}});
+  content.set(
+      KEY_DATA,
+      Dict{{KEY_VALUES_X, f64_array(xy->x)}, {KEY_VALUES_Y, f64_array(xy->y)}, {KEY_COUNTS, f64_array(xy->count)}});
   answer(rq, RESULT_OK, Value(std::move(content)));
 }
 
@@ -414,8 +421,8 @@ void ThreadModule_Logdata::loop() {
   const std::int64_t now = mono_ms();
   if (now - pending_->last_report >= kProgressIntervalMs) {
     pending_->last_report = now;
-    publish_result(pending_->cmd, RESULT_DELAY, Value(Dict{{KEY_PROGRESS, pending_->load->progress()}}), pending_->rqst_id,
-                   pending_->client_id);
+    publish_result(pending_->cmd, RESULT_DELAY, Value(Dict{{KEY_PROGRESS, pending_->load->progress()}}),
+                   pending_->rqst_id, pending_->client_id);
   }
   if (!pending_->load->done()) return;
   PendingLoad p = std::move(*pending_);

@@ -49,8 +49,7 @@ std::optional<data::Type_Trace> trace_from_value(const Value& v) {
       auto s = a.view<std::int64_t>();
       return data::Type_Trace(std::vector<std::int64_t>(s.begin(), s.end()));
     }
-    default:
-      return data::Type_Trace(a.to_doubles());
+    default: return data::Type_Trace(a.to_doubles());
   }
 }
 

@@ -159,9 +159,8 @@ void ThreadModule_Logfile::cmd_list_data(const Request& rq) {
 }
 
 void ThreadModule_Logfile::cmd_convert(const Request& rq) {
-  run_on_log(rq, STATE_CONVERTING, "conversion failed", [this](const std::function<void(double)>& progress) {
-    return logfile_->convert(progress);
-  });
+  run_on_log(rq, STATE_CONVERTING, "conversion failed",
+             [this](const std::function<void(double)>& progress) { return logfile_->convert(progress); });
 }
 
 void ThreadModule_Logfile::cmd_process(const Request& rq) {
@@ -247,7 +246,8 @@ void ThreadModule_Logfile::cmd_values(const Request& rq) {
     publish_result(rq.cmd, RESULT_ERROR, std::nullopt, rq.rqst_id, rq.client_id);
     return;
   }
-  publish_result(rq.cmd, RESULT_OK, Value(Dict{{KEY_VALUES_X, *param(rq.data, KEY_VALUES_X)}, {KEY_VALUES_Y, numbers_or_null(values)}}),
+  publish_result(rq.cmd, RESULT_OK,
+                 Value(Dict{{KEY_VALUES_X, *param(rq.data, KEY_VALUES_X)}, {KEY_VALUES_Y, numbers_or_null(values)}}),
                  rq.rqst_id, rq.client_id);
 }
 
@@ -260,7 +260,10 @@ void ThreadModule_Logfile::cmd_stats(const Request& rq) {
     publish_result(rq.cmd, RESULT_ERROR, no_logdata(), rq.rqst_id, rq.client_id);
     return;
   }
-  Dict content{{KEY_DATESTRING, logfile_->datestring()}, {KEY_LOGNUM, logfile_->lognum()}, {KEY_GROUP, group}, {KEY_TRACE, trace}};
+  Dict content{{KEY_DATESTRING, logfile_->datestring()},
+               {KEY_LOGNUM, logfile_->lognum()},
+               {KEY_GROUP, group},
+               {KEY_TRACE, trace}};
   for (auto& [k, v] : ld->getTraceStats(group, trace)) content.set(k, std::move(v));
   publish_result(rq.cmd, RESULT_OK, Value(std::move(content)), rq.rqst_id, rq.client_id);
 }

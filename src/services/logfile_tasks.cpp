@@ -92,7 +92,8 @@ void move_folder_into_place(const fs::path& source, const fs::path& target) {
 std::pair<std::string, fs::path> begin_new_day(TaskContext& ctx, const Value& params) {
   running(ctx);
   std::string datestring = params.get_string(KEY_DATESTRING);
-  if (!store::isValidDatestring(datestring)) throw std::invalid_argument(fmt::format("invalid datestring {}", datestring));
+  if (!store::isValidDatestring(datestring))
+    throw std::invalid_argument(fmt::format("invalid datestring {}", datestring));
   fs::path target = fs::path(params.get_string(KEY_PATH_LOGFILES)) / datestring;
   std::error_code ec;
   if (fs::exists(target, ec)) throw std::runtime_error(fmt::format("date folder {} exists already", datestring));
@@ -130,7 +131,8 @@ void Task_Logfile(TaskContext& ctx, const Value& params) {
       ctx.setProgress(f);
       if (debug) ctx.setState(fmt::format("processing ({})", step));
     });
-    if (!out) throw std::runtime_error(fmt::format("processing of {} #{} failed: no converted data", datestring, lognum));
+    if (!out)
+      throw std::runtime_error(fmt::format("processing of {} #{} failed: no converted data", datestring, lognum));
   }
   finished(ctx);
 }
@@ -151,12 +153,12 @@ void Task_LogfilesImport_FromPath(TaskContext& ctx, const Value& params) {
   // Event logs are copied after the data logs and report from 0 again: the task's progress
   // only ever grows.
   double shown = 0.0;
-  auto r = man.ImportLogfile(path, int_list(params.get(KEY_LOGNUMS)), datestring,
-                             [&](double f, const std::string& text) {
-                               shown = std::max(shown, f);
-                               ctx.setProgress(shown);
-                               if (debug) ctx.setState(fmt::format("copying ({})", text));
-                             });
+  auto r =
+      man.ImportLogfile(path, int_list(params.get(KEY_LOGNUMS)), datestring, [&](double f, const std::string& text) {
+        shown = std::max(shown, f);
+        ctx.setProgress(shown);
+        if (debug) ctx.setState(fmt::format("copying ({})", text));
+      });
   if (params.get_bool(TASK_KEY_CONVERT_EVENTLOGS)) {
     use_dbc_folder(params);
     man.ConvertEventLogfile(datestring, r.eventnums);
@@ -169,7 +171,8 @@ void Task_DemoDay(TaskContext& ctx, const Value& params) {
   const auto [datestring, target] = begin_new_day(ctx, params);
 
   // The generator also writes its truth file beside the day: it works in a scratch folder.
-  ScratchFolder scratch{fs::path(params.get_string(TASK_KEY_TMP_DIR, PATH().DIR_TMP_LOCAL)) / ("demo_day_" + random_suffix())};
+  ScratchFolder scratch{fs::path(params.get_string(TASK_KEY_TMP_DIR, PATH().DIR_TMP_LOCAL)) /
+                        ("demo_day_" + random_suffix())};
   fs::create_directories(scratch.path);
   samplegen::Options o;
   o.out = scratch.path;

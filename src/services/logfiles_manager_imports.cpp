@@ -59,7 +59,8 @@ bool safe_zip_entry(std::string_view name, zip_t* za, zip_uint64_t i) {
   }
   zip_uint8_t opsys = 0;
   zip_uint32_t attr = 0;
-  if (store::libzip().zip_file_get_external_attributes(za, i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX && S_ISLNK(attr >> 16))
+  if (store::libzip().zip_file_get_external_attributes(za, i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX &&
+      S_ISLNK(attr >> 16))
     return false;
   return true;
 }
@@ -123,8 +124,9 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_import_fr
   auto pr = std::make_shared<Progress>();
   auto job = quick(rq, [this, path_text, path, nums, date](Job& j) {
     toast(fmt::format("Import from {} started", path_text), "Import from SD");
-    j.steps.push_back(task(TASK_JOB_IMPORT_FROM_PATH,
-                           Dict{{KEY_PATH, path.string()}, {KEY_LOGNUMS, List(nums.begin(), nums.end())}, {KEY_DATESTRING, date}}));
+    j.steps.push_back(
+        task(TASK_JOB_IMPORT_FROM_PATH,
+             Dict{{KEY_PATH, path.string()}, {KEY_LOGNUMS, List(nums.begin(), nums.end())}, {KEY_DATESTRING, date}}));
   });
   job->after_step = [this, pr, date, convert, process](Job& j, const TaskOutcome& out) {
     if (pr->imported) return;
@@ -178,8 +180,10 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_import_fi
   auto job = quick(rq, [this, folders, date, convert](Job& j) {
     set_service_state(STATE_IMPORTING);
     for (const auto& [folder, nums] : folders)
-      j.steps.push_back(task(TASK_JOB_IMPORT_FROM_PATH,
-                             Dict{{KEY_PATH, folder}, {KEY_LOGNUMS, nums}, {KEY_DATESTRING, date}, {TASK_KEY_CONVERT_EVENTLOGS, convert}}));
+      j.steps.push_back(task(
+          TASK_JOB_IMPORT_FROM_PATH,
+          Dict{
+              {KEY_PATH, folder}, {KEY_LOGNUMS, nums}, {KEY_DATESTRING, date}, {TASK_KEY_CONVERT_EVENTLOGS, convert}}));
   });
   // Each import adds the conversion of what it copied behind the remaining imports.
   auto imports_left = std::make_shared<std::size_t>(folders.size());
@@ -236,8 +240,12 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_lo
     store::store_txt(data.as_string(), file.string());
     toast("GPX Import started", "Import");
     j.steps.push_back(task(TASK_JOB_GPX_IMPORT,
-                           Dict{{KEY_FILE, file.string()}, {KEY_DATESTRING, date}, {KEY_LOGNUM, lognum}, {TASK_KEY_CONVERT, convert},
-                                {TASK_KEY_PROCESS, process}, {KEY_COMMENT, comment}},
+                           Dict{{KEY_FILE, file.string()},
+                                {KEY_DATESTRING, date},
+                                {KEY_LOGNUM, lognum},
+                                {TASK_KEY_CONVERT, convert},
+                                {TASK_KEY_PROCESS, process},
+                                {KEY_COMMENT, comment}},
                            fmt::format("{}#{}", date, lognum)));
   });
   job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
@@ -264,16 +272,18 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_upload_da
   auto outcome = std::make_shared<TaskOutcome>();
   auto job = quick(rq, [this, archive, date](Job& j) {
     std::error_code ec;
-    if (!fs::is_regular_file(archive, ec)) throw lfm::BadParam(fmt::format("{} not found", archive.filename().string()));
+    if (!fs::is_regular_file(archive, ec))
+      throw lfm::BadParam(fmt::format("{} not found", archive.filename().string()));
     // An upload never merges into an existing date folder, and a refused archive writes nothing.
     if (LogfileMan->hasDatestring(date)) throw lfm::BadParam(fmt::format("date folder {} exists already", date));
     if (const std::string problem = zip_datestring_problem(archive.string(), date); !problem.empty())
       throw lfm::BadParam(fmt::format("{} refused: {}", archive.filename().string(), problem));
     const fs::path extract = archive.parent_path() / "extracted";
     log(fmt::format("extracting {} to {}", archive.string(), extract.string()));
-    j.steps.push_back(task(TASK_JOB_UNZIP_DATESTRING,
-                           Dict{{TASK_KEY_ARCHIVE, archive.string()}, {TASK_KEY_EXTRACT_FOLDER, extract.string()}, {KEY_DATESTRING, date}},
-                           date));
+    j.steps.push_back(task(
+        TASK_JOB_UNZIP_DATESTRING,
+        Dict{{TASK_KEY_ARCHIVE, archive.string()}, {TASK_KEY_EXTRACT_FOLDER, extract.string()}, {KEY_DATESTRING, date}},
+        date));
   });
   job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };
   job->finish = [this, outcome](Job& j) {
@@ -298,7 +308,8 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_export_lo
       return answer(j.rq, RESULT_ERROR);
     }
     toast("export started", title);
-    j.steps.push_back(task(TASK_JOB_LOGFILE_EXPORT, Dict{{KEY_DATESTRING, date}, {KEY_LOGNUM, lognum}, {KEY_TYPE, type}},
+    j.steps.push_back(task(TASK_JOB_LOGFILE_EXPORT,
+                           Dict{{KEY_DATESTRING, date}, {KEY_LOGNUM, lognum}, {KEY_TYPE, type}},
                            fmt::format("{}#{}", date, lognum)));
   });
   job->after_step = [outcome](Job&, const TaskOutcome& out) { *outcome = out; };

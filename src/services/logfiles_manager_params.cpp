@@ -100,7 +100,8 @@ std::optional<std::int64_t> count_opt(const Value& d, std::string_view key, std:
   const Value* v = present(d, key);
   if (!v) return std::nullopt;
   auto n = whole(*v);
-  if (!n || *n < 1 || *n > max) throw BadParam(fmt::format("'{}' must be a whole number 1..{}, got {}", key, max, shown(*v)));
+  if (!n || *n < 1 || *n > max)
+    throw BadParam(fmt::format("'{}' must be a whole number 1..{}, got {}", key, max, shown(*v)));
   return n;
 }
 

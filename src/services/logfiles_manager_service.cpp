@@ -94,22 +94,50 @@ const std::vector<ThreadModule_LogfilesManager::CommandRow>& ThreadModule_Logfil
       {CMD_LIST_FILES_SD, false, false, {}, nullptr, &S::cmd_list_files_sd, nullptr},
       {CMD_IMPORT_LOGFILE, true, false, {KEY_PATH, KEY_LOGNUMS}, nullptr, nullptr, &S::cmd_import_from_path},
       {CMD_IMPORT_LOGFILE, true, false, {KEY_FILE_PATH}, nullptr, nullptr, &S::cmd_import_files},
-      {CMD_UPLOAD_LOGFILE, true, false, {KEY_DATA, KEY_LOGNUM, KEY_FILE_TYPE}, nullptr, nullptr, &S::cmd_upload_logfile},
+      {CMD_UPLOAD_LOGFILE,
+       true,
+       false,
+       {KEY_DATA, KEY_LOGNUM, KEY_FILE_TYPE},
+       nullptr,
+       nullptr,
+       &S::cmd_upload_logfile},
       {CMD_UPLOAD_DATESTRING, true, false, {KEY_FILE_PATH}, nullptr, nullptr, &S::cmd_upload_datestring},
       {CMD_EXPORT, false, false, {KEY_TYPE, KEY_DATESTRING}, type_is_zip, nullptr, &S::cmd_export_zip},
       {CMD_CREATE_DATESTRING, true, false, {KEY_DATESTRING}, nullptr, nullptr, &S::cmd_create_datestring},
       {CMD_DELETE_DATESTRING, true, false, {KEY_DATESTRING}, nullptr, nullptr, &S::cmd_delete_datestring},
-      {CMD_MOVE_LOGFILE, true, false, {KEY_DATESTRING, KEY_LOGNUM, KEY_DATESTRING_DST}, nullptr, nullptr, &S::cmd_move_logfile},
-      {CMD_RENAME_DATESTRING, true, false, {KEY_DATESTRING, KEY_DATESTRING_NEW}, nullptr, nullptr, &S::cmd_rename_datestring},
+      {CMD_MOVE_LOGFILE,
+       true,
+       false,
+       {KEY_DATESTRING, KEY_LOGNUM, KEY_DATESTRING_DST},
+       nullptr,
+       nullptr,
+       &S::cmd_move_logfile},
+      {CMD_RENAME_DATESTRING,
+       true,
+       false,
+       {KEY_DATESTRING, KEY_DATESTRING_NEW},
+       nullptr,
+       nullptr,
+       &S::cmd_rename_datestring},
       {CMD_RQST_CONTENT_INFO, false, false, {KEY_DATESTRING}, nullptr, &S::cmd_rqst_content_info, nullptr},
       {CMD_WRITE_CONTENT, true, false, {KEY_DATESTRING, KEY_TEXT}, nullptr, nullptr, &S::cmd_write_content},
       {CMD_DELETE_LOGFILE, true, false, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, nullptr, &S::cmd_delete_logfile},
       {CMD_RQST_FILE_DETAILS, false, false, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, &S::cmd_rqst_file_info, nullptr},
-      {CMD_PROCESS_PARAM_UPDATE, true, false, {KEY_DATESTRING, KEY_LOGNUM, KEY_PROCESS_PARAM}, nullptr, nullptr,
+      {CMD_PROCESS_PARAM_UPDATE,
+       true,
+       false,
+       {KEY_DATESTRING, KEY_LOGNUM, KEY_PROCESS_PARAM},
+       nullptr,
+       nullptr,
        &S::cmd_process_param_update},
       {CMD_LOGFILE_CONVERT, true, false, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, nullptr, &S::cmd_logfile_tasks},
       {CMD_LOGFILE_PROCESS, true, false, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, nullptr, &S::cmd_logfile_tasks},
-      {CMD_RQST_DATA_PLOT, false, false, {KEY_DATESTRING, KEY_LOGNUM, KEY_GROUP, KEY_TRACE_Y}, nullptr, &S::cmd_rqst_data_plot,
+      {CMD_RQST_DATA_PLOT,
+       false,
+       false,
+       {KEY_DATESTRING, KEY_LOGNUM, KEY_GROUP, KEY_TRACE_Y},
+       nullptr,
+       &S::cmd_rqst_data_plot,
        nullptr},
       {CMD_EXPORT, false, false, {KEY_DATESTRING, KEY_LOGNUM, KEY_TYPE}, nullptr, nullptr, &S::cmd_export_log},
       {CMD_OPEN_DIADEM, false, true, {KEY_DATESTRING, KEY_LOGNUM}, nullptr, &S::cmd_open_diadem, nullptr},
@@ -203,7 +231,8 @@ void ThreadModule_LogfilesManager::enqueue(JobPtr job) {
   const bool waits = active_ || !queue_.empty();
   queue_.push_back(std::move(job));
   const Job& j = *queue_.back();
-  if (waits && !j.rq.rqst_id.is_null()) answer(j.rq, RESULT_DELAY, Dict{{KEY_QUEUED, static_cast<std::int64_t>(queue_.size())}});
+  if (waits && !j.rq.rqst_id.is_null())
+    answer(j.rq, RESULT_DELAY, Dict{{KEY_QUEUED, static_cast<std::int64_t>(queue_.size())}});
   advance_jobs();
 }
 
@@ -230,8 +259,9 @@ void ThreadModule_LogfilesManager::advance_jobs() {
 }
 
 void ThreadModule_LogfilesManager::start_task(TaskStep step) {
-  auto worker = step.make ? step.make()
-                          : std::make_unique<TaskWorkerBase>("task_" + step.job, step.job, step.params, use_multiprocess);
+  auto worker = step.make
+                    ? step.make()
+                    : std::make_unique<TaskWorkerBase>("task_" + step.job, step.job, step.params, use_multiprocess);
   worker->doStart();
   task_ = std::move(worker);
   task_suffix_ = std::move(step.suffix);
@@ -241,7 +271,8 @@ void ThreadModule_LogfilesManager::start_task(TaskStep step) {
 
 void ThreadModule_LogfilesManager::publish_task_state() {
   const std::string st = task_->getState();
-  publish_state(Dict{{KEY_STATE, task_suffix_.empty() ? st : st + " " + task_suffix_}, {KEY_PROGRESS, task_->getProgress()}});
+  publish_state(
+      Dict{{KEY_STATE, task_suffix_.empty() ? st : st + " " + task_suffix_}, {KEY_PROGRESS, task_->getProgress()}});
 }
 
 void ThreadModule_LogfilesManager::poll_task() {
@@ -320,9 +351,10 @@ void ThreadModule_LogfilesManager::add_logfile_tasks(Job& job, const std::string
       log(fmt::format("{} #{} not found - skipped", datestring, n));
       continue;
     }
-    job.steps.push_back(task(TASK_JOB_LOGFILE,
-                             Dict{{KEY_DATESTRING, datestring}, {KEY_LOGNUM, n}, {TASK_KEY_CONVERT, convert}, {TASK_KEY_PROCESS, process}},
-                             fmt::format("{}#{}", datestring, n)));
+    job.steps.push_back(task(
+        TASK_JOB_LOGFILE,
+        Dict{{KEY_DATESTRING, datestring}, {KEY_LOGNUM, n}, {TASK_KEY_CONVERT, convert}, {TASK_KEY_PROCESS, process}},
+        fmt::format("{}#{}", datestring, n)));
   }
 }
 
@@ -360,7 +392,8 @@ void ThreadModule_LogfilesManager::cmd_list_files_sd(const Request& rq) {
 void ThreadModule_LogfilesManager::cmd_rqst_content_info(const Request& rq) {
   const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
   const auto lognum = lfm::lognum_opt(rq.data, KEY_LOGNUM);
-  Dict content{{KEY_DATESTRING, date}, {KEY_LOGNUM, lognum_value(lognum)}, {KEY_TEXT, LogfileMan->getContentInfo(date, lognum)}};
+  Dict content{
+      {KEY_DATESTRING, date}, {KEY_LOGNUM, lognum_value(lognum)}, {KEY_TEXT, LogfileMan->getContentInfo(date, lognum)}};
   if (!rq.rqst_id.is_null()) answer(rq, RESULT_OK, Value(std::move(content)));
   else publish(Dict{{SUBTOPIC_CONTENT_INFO, std::move(content)}}, rq.client_id);
 }
@@ -384,7 +417,8 @@ void ThreadModule_LogfilesManager::cmd_rqst_data_plot(const Request& rq) {
   pr.x_trace = lfm::text(rq.data, KEY_TRACE_X, "Time");
   pr.sample_mode = store::SAMPLE_MODE_INTERPOLATE;
   const bool processed = lfm::flag(rq.data, KEY_USE_PROCESSED, false);
-  if (auto n = lfm::count_opt(rq.data, KEY_SAMPLE_COUNT, kMaxPlotPoints)) pr.sample_count = static_cast<std::size_t>(*n);
+  if (auto n = lfm::count_opt(rq.data, KEY_SAMPLE_COUNT, kMaxPlotPoints))
+    pr.sample_count = static_cast<std::size_t>(*n);
   pr.dt = lfm::positive_opt(rq.data, KEY_SAMPLE_DT);
 
   auto log = LogfileMan->getLogfile(date, lognum);
@@ -400,7 +434,10 @@ void ThreadModule_LogfilesManager::cmd_rqst_data_plot(const Request& rq) {
   if (!pr.dt && !pr.sample_count) pr.sample_count_limit = static_cast<std::size_t>(kMaxPlotPoints);
   const store::PlotData pd = lfd->getPlotData(pr);
   answer(rq, RESULT_OK,
-         Dict{{KEY_DATESTRING, date}, {KEY_LOGNUM, lognum}, {KEY_VALUES_X, values_list(pd.x)}, {KEY_VALUES_Y, values_list(pd.y)}});
+         Dict{{KEY_DATESTRING, date},
+              {KEY_LOGNUM, lognum},
+              {KEY_VALUES_X, values_list(pd.x)},
+              {KEY_VALUES_Y, values_list(pd.y)}});
 }
 
 void ThreadModule_LogfilesManager::cmd_open_diadem(const Request& rq) {
@@ -415,7 +452,8 @@ void ThreadModule_LogfilesManager::cmd_open_diadem(const Request& rq) {
     return;
   }
   const bool load_can = lfm::flag(rq.data, KEY_LOAD_CAN, false);
-  auto lfd = log->getLogData(lfm::flag(rq.data, KEY_USE_PROCESSED, false), lfm::flag(rq.data, KEY_LOAD_EVENT, false), true);
+  auto lfd =
+      log->getLogData(lfm::flag(rq.data, KEY_USE_PROCESSED, false), lfm::flag(rq.data, KEY_LOAD_EVENT, false), true);
   if (!lfd) return;
   if (load_can && log->load_data_can() && log->data_can()) lfd->addData(*log->data_can());
   store::OpenDiadem_Data(*lfd->getData(), std::nullopt, false);
@@ -450,7 +488,9 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_create_da
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_delete_datestring(const Request& rq) {
   const std::string date = lfm::datestring(rq.data, KEY_DATESTRING);
-  return quick(rq, [this, date](Job& j) { answer(j.rq, LogfileMan->deleteDatestring(date) ? RESULT_OK : RESULT_ERROR, Dict{}); });
+  return quick(rq, [this, date](Job& j) {
+    answer(j.rq, LogfileMan->deleteDatestring(date) ? RESULT_OK : RESULT_ERROR, Dict{});
+  });
 }
 
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_rename_datestring(const Request& rq) {
@@ -486,7 +526,8 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_write_con
     if (!LogfileMan->hasDatestring(date)) throw lfm::BadParam(fmt::format("date folder {} not found", date));
     if (lognum) {
       // The notes of a log live in its sub folder, which a log gets only when processed.
-      if (!LogfileMan->getLogfile(date, *lognum)) throw lfm::BadParam(fmt::format("log {} #{} not found", date, *lognum));
+      if (!LogfileMan->getLogfile(date, *lognum))
+        throw lfm::BadParam(fmt::format("log {} #{} not found", date, *lognum));
       store::CreateLogFileSubfolder(date, *lognum, LogfileMan->path_logfiles());
     }
     LogfileMan->setContentInfo(text, date, lognum);
@@ -522,10 +563,10 @@ ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_logfile_t
   return job;
 }
 
-
 ThreadModule_LogfilesManager::JobPtr ThreadModule_LogfilesManager::cmd_load_demo_day(const Request& rq) {
   Value with_default = rq.data;
-  if (!with_default.has(KEY_DATESTRING) || with_default[KEY_DATESTRING].is_null()) with_default[KEY_DATESTRING] = kDemoDatestring;
+  if (!with_default.has(KEY_DATESTRING) || with_default[KEY_DATESTRING].is_null())
+    with_default[KEY_DATESTRING] = kDemoDatestring;
   const std::string date = lfm::datestring(with_default, KEY_DATESTRING);
   samplegen::Options so;
   so.out = "unused";

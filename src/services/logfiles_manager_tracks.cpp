@@ -58,7 +58,8 @@ void ThreadModule_LogfilesManager::cmd_log_laps(const Request& rq) {
     const std::int64_t track_id = track_id_param(rq.data, KEY_TRACK_ID);
     const auto track = tracks_manager().getTrack_byID(track_id);
     if (!track) return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("there is no track {}", track_id)}});
-    if (!track->hasGateA()) return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("track {} has no gate A", track_id)}});
+    if (!track->hasGateA())
+      return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("track {} has no gate A", track_id)}});
     course = course_of(*track);
     content.set(KEY_TRACK_ID, track_id);
   } else {
@@ -75,7 +76,8 @@ void ThreadModule_LogfilesManager::cmd_log_laps(const Request& rq) {
   const tracks::PositionTraces pos;
   const data::Type_Group* g = data ? data->find(pos.group) : nullptr;
   if (!g || !g->contains(pos.lat) || !g->contains(pos.lon) || !g->contains(data::DEFAULT_TIME_TRACE))
-    return answer(rq, RESULT_ERROR, Dict{{KEY_MSG, fmt::format("log {}#{} has no processed GPS positions", date, lognum)}});
+    return answer(rq, RESULT_ERROR,
+                  Dict{{KEY_MSG, fmt::format("log {}#{} has no processed GPS positions", date, lognum)}});
   content.set(KEY_LAPS, Value(tracks::laps_to_list(tracks::find_course_laps(*data, course, pos))));
   content.set(KEY_DATESTRING, date);
   content.set(KEY_LOGNUM, lognum);

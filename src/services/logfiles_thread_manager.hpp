@@ -56,7 +56,7 @@ class ThreadModule_LogFilesThreadManager : public ThreadModule_Base {
   std::vector<PerClientServiceKind> kinds_;
   // NOLINTBEGIN(readability-identifier-naming): the documented names of the manager's state
   std::map<std::string, ClientServices> threads_logdata;  // client id -> its services
-  std::int64_t thread_logdata_count = 0;                 // names the next client's instances
+  std::int64_t thread_logdata_count = 0;                  // names the next client's instances
   // NOLINTEND(readability-identifier-naming)
   std::vector<ClientServices> stopping_;
 };

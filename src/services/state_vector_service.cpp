@@ -16,9 +16,7 @@ ThreadModule_StateVector::ThreadModule_StateVector(DataBroadcaster& db, StopEven
   _period_dt = 1000;
 }
 
-void ThreadModule_StateVector::period() {
-  publish(Dict{{SUBTOPIC_STATE, statevec_.get_state(kMaxAgeMs)}});
-}
+void ThreadModule_StateVector::period() { publish(Dict{{SUBTOPIC_STATE, statevec_.get_state(kMaxAgeMs)}}); }
 
 void ThreadModule_StateVector::onDataIn(const Value& data) {
   // A bare state update from anywhere: merge and tell the subscribers of "state" at once.

@@ -23,11 +23,11 @@ namespace {
 constexpr std::size_t SHORT_TRACE_NAME = 30;
 
 constexpr std::string_view LOGFILE_GROUP_ORDER[] = {
-    "Basic_Navigation", "GPS_Position", "GPS_Speed",    "Gyroscope",     "Accelerometer", "Magnetometer", "GPS_Heading",
-    "GPS_Altitude",     "GPS_Time",     "GPS_Date",     "GPS_Fix",       "GPS_Dynamics",  "INS",          "VDY",
-    "VDY_Ref",          "Battery_Data", "Temperature",  "DEBUG_W0",      "DEBUG_W1",      "DEBUG_X",      "DEBUG_Y",
-    "DEBUG_Z",          "DMC_Motor",    "DMC_Status",   "HV_Battery",    "BMS_L_Status",  "BMS_R_Status", "BMS_L_Status2",
-    "BMS_R_Status2",    "BMS_L_Cell",   "BMS_R_Cell",   "BMS_Temp"};
+    "Basic_Navigation", "GPS_Position", "GPS_Speed",   "Gyroscope",  "Accelerometer", "Magnetometer", "GPS_Heading",
+    "GPS_Altitude",     "GPS_Time",     "GPS_Date",    "GPS_Fix",    "GPS_Dynamics",  "INS",          "VDY",
+    "VDY_Ref",          "Battery_Data", "Temperature", "DEBUG_W0",   "DEBUG_W1",      "DEBUG_X",      "DEBUG_Y",
+    "DEBUG_Z",          "DMC_Motor",    "DMC_Status",  "HV_Battery", "BMS_L_Status",  "BMS_R_Status", "BMS_L_Status2",
+    "BMS_R_Status2",    "BMS_L_Cell",   "BMS_R_Cell",  "BMS_Temp"};
 
 std::string with_mat(std::string name) {
   if (!name.ends_with(".mat")) name += ".mat";
@@ -127,17 +127,20 @@ void StoreData_toPath(Type_Data& Data, const std::string& filename, const StoreT
   formats::mat_write_dataset(path, groups);
 }
 
-std::string StoreData(const Type_Data& Data, std::string_view datestring, const LogNum& lognum, const StoreDataOptions& opt) {
+std::string StoreData(const Type_Data& Data, std::string_view datestring, const LogNum& lognum,
+                      const StoreDataOptions& opt) {
   std::string path;
   if (std::holds_alternative<std::int64_t>(lognum)) {
     std::string folder = opt.into_subfolder ? getLogfileSubfolder(datestring, lognum, opt.path_logfiles)
                                             : getLogfilefolder(datestring, opt.path_logfiles);
-    std::string name = fs::path(getLogfilepath_Converted(datestring, lognum, opt.postfix, opt.path_logfiles)).filename().string();
+    std::string name =
+        fs::path(getLogfilepath_Converted(datestring, lognum, opt.postfix, opt.path_logfiles)).filename().string();
     path = path_join({folder, name});
   } else if (opt.postfix.empty()) {
     path = getLogfilepath_Converted(datestring, lognum, {}, opt.path_logfiles);  // the text in the date folder
   } else {
-    path = path_join({getLogfileSubfolder(datestring, lognum, opt.path_logfiles), checked_component(opt.postfix, "postfix")});  // text/postfix
+    path = path_join({getLogfileSubfolder(datestring, lognum, opt.path_logfiles),
+                      checked_component(opt.postfix, "postfix")});  // text/postfix
   }
   fs::create_directories(fs::path(path).parent_path());
   if (!opt.logfile_order && !opt.alphabetic) {
@@ -152,9 +155,11 @@ std::string StoreData(const Type_Data& Data, std::string_view datestring, const 
 
 Type_Data LoadData_byPath(const std::string& path) { return load_mat(path); }
 
-Type_Data LoadData(std::string_view datestring, const LogNum& lognum, bool use_unprocessed, const std::string& path_logfiles) {
+Type_Data LoadData(std::string_view datestring, const LogNum& lognum, bool use_unprocessed,
+                   const std::string& path_logfiles) {
   std::string filename;
-  if (!std::holds_alternative<std::int64_t>(lognum)) filename = with_mat(getLogfilepath_Converted(datestring, lognum, {}, path_logfiles));
+  if (!std::holds_alternative<std::int64_t>(lognum))
+    filename = with_mat(getLogfilepath_Converted(datestring, lognum, {}, path_logfiles));
   else if (use_unprocessed) filename = getLogfilepath_Converted(datestring, lognum, {}, path_logfiles);
   else filename = getLogfilepath_Processed(datestring, lognum, "mat", "out", false, path_logfiles);
   if (!file_exists(filename)) {
@@ -182,8 +187,8 @@ std::optional<Type_Data> LoadData_Processed(std::string_view datestring, std::in
   return d;
 }
 
-Type_Data LoadEventData(std::string_view datestring, std::int64_t eventnum, bool use_unprocessed, std::optional<LogNum> lognum,
-                        const std::string& path_logfiles) {
+Type_Data LoadEventData(std::string_view datestring, std::int64_t eventnum, bool use_unprocessed,
+                        std::optional<LogNum> lognum, const std::string& path_logfiles) {
   if (eventnum < 0) return {};
   std::string filename = use_unprocessed || !lognum ? getEventLog_Path(datestring, eventnum, path_logfiles)
                                                     : getEventLogOut_Path(datestring, *lognum, eventnum, path_logfiles);

@@ -25,10 +25,10 @@ std::vector<std::string> sortData_Logfile_names(const data::Type_Data& Data);
 data::Type_Data sortData_Logfile(data::Type_Data Data);
 
 struct StoreToPathOptions {
-  std::string folder;         // joined before the file name when given
+  std::string folder;  // joined before the file name when given
   bool logfile_order = false;
   bool alphabetic = false;
-  bool make_folder = false;   // create the file's folder with its parents
+  bool make_folder = false;  // create the file's folder with its parents
 };
 // Sorts the traces of every group in place, applies the requested group orders, shortens trace
 // names over 30 characters and writes the file (see datafile.cpp for the exact steps).

@@ -26,7 +26,8 @@ bool run(std::vector<std::string> argv, bool wait, int timeout_ms) {
     return true;
   }
   ProcessResult r = run_process(argv, timeout_ms);
-  if (r.exit_code != 0) LogW(fmt::format("{} ended with status {}{}", argv[0], r.exit_code, r.timed_out ? " (timed out)" : ""));
+  if (r.exit_code != 0)
+    LogW(fmt::format("{} ended with status {}{}", argv[0], r.exit_code, r.timed_out ? " (timed out)" : ""));
   return r.exit_code == 0;
 }
 
@@ -43,7 +44,8 @@ bool OpenDiadem(const std::string& file, const std::optional<std::string>& layou
   return run(std::move(argv), wait, WAIT_FOR_VIEWER_MS);
 }
 
-bool OpenDiadem_Data(data::Type_Data& Data, const std::optional<std::string>& layout, bool wait, const std::string& name) {
+bool OpenDiadem_Data(data::Type_Data& Data, const std::optional<std::string>& layout, bool wait,
+                     const std::string& name) {
   const std::string filename = "diadem_" + std::string(checked_component(name, "name")) + ".mat";
   StoreToPathOptions opt;
   opt.folder = PATH().DIR_TMP;

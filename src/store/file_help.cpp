@@ -39,7 +39,8 @@ bool exists(const std::string& p) {
   return fs::exists(p, ec);
 }
 
-std::string target_of(const std::string& source, const std::string& target_folder, const std::optional<std::string>& new_name) {
+std::string target_of(const std::string& source, const std::string& target_folder,
+                      const std::optional<std::string>& new_name) {
   std::string name = new_name ? *new_name : fs::path(path_normalize(source)).filename().string();
   return path_join({target_folder, checked_component(name, "file name")});
 }
@@ -87,9 +88,9 @@ std::string load_txt(std::string filename, const std::string& folder) {
   return out;
 }
 
-std::optional<std::string> file_copy_progress(const std::string& source, const std::string& target_folder, bool overwrite,
-                                              const std::optional<std::string>& new_name, const ProgressCallback& callback,
-                                              std::size_t chunk_size) {
+std::optional<std::string> file_copy_progress(const std::string& source, const std::string& target_folder,
+                                              bool overwrite, const std::optional<std::string>& new_name,
+                                              const ProgressCallback& callback, std::size_t chunk_size) {
   const std::string target = target_of(source, target_folder, new_name);
   if (!overwrite && exists(target)) return std::nullopt;
   const UniqueFd in(::open(path_normalize(source).c_str(), O_RDONLY | O_CLOEXEC));
@@ -98,8 +99,9 @@ std::optional<std::string> file_copy_progress(const std::string& source, const s
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   // A hidden name, so a copy cut short never looks like a log's file.
   const fs::path target_path(target);
-  const std::string tmp = (target_path.parent_path() / fmt::format(".{}.tmp{:09}", target_path.filename().string(),
-                                                                    rng() % 1000000000ULL)).string();
+  const std::string tmp =
+      (target_path.parent_path() / fmt::format(".{}.tmp{:09}", target_path.filename().string(), rng() % 1000000000ULL))
+          .string();
   UniqueFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!out) throw std::runtime_error(fmt::format("cannot create {}: {}", tmp, std::strerror(errno)));
   auto fail = [&](const char* what) {
@@ -207,10 +209,12 @@ void folder_delete(const std::string& folder) {
 void file_delete(const std::string& file) {
   std::error_code ec;
   if (!fs::remove(path_normalize(file), ec))
-    cprint(fmt::format("file_delete: cannot delete '{}'{}", file, ec ? ": " + ec.message() : std::string(" (not found)")));
+    cprint(
+        fmt::format("file_delete: cannot delete '{}'{}", file, ec ? ": " + ec.message() : std::string(" (not found)")));
 }
 
-std::optional<std::vector<std::uint8_t>> load_file_bytes_progress(const std::string& file, const ProgressCallback& callback,
+std::optional<std::vector<std::uint8_t>> load_file_bytes_progress(const std::string& file,
+                                                                  const ProgressCallback& callback,
                                                                   std::size_t chunk_size) {
   const UniqueFd in(::open(path_normalize(file).c_str(), O_RDONLY | O_CLOEXEC));
   if (!in) return std::nullopt;

@@ -33,23 +33,28 @@ std::string load_txt(std::string filename, const std::string& folder = {});
 // fraction copied after each chunk. With overwrite off and an existing target nothing is copied
 // and nullopt returned. The copy appears complete or not at all (temporary file + rename).
 [[nodiscard]] std::optional<std::string> file_copy_progress(const std::string& source, const std::string& target_folder,
-                                              bool overwrite = true, const std::optional<std::string>& new_name = {},
-                                              const ProgressCallback& callback = {}, std::size_t chunk_size = 4096);
+                                                            bool overwrite = true,
+                                                            const std::optional<std::string>& new_name = {},
+                                                            const ProgressCallback& callback = {},
+                                                            std::size_t chunk_size = 4096);
 // The same without progress; the copy keeps the modification time.
-[[nodiscard]] std::optional<std::string> file_copy(const std::string& source, const std::string& target_folder, bool overwrite = true,
-                                     const std::optional<std::string>& new_name = {});
-[[nodiscard]] std::optional<std::string> file_move(const std::string& source, const std::string& target_folder, bool overwrite = true,
-                                     const std::optional<std::string>& new_name = {});
+[[nodiscard]] std::optional<std::string> file_copy(const std::string& source, const std::string& target_folder,
+                                                   bool overwrite = true,
+                                                   const std::optional<std::string>& new_name = {});
+[[nodiscard]] std::optional<std::string> file_move(const std::string& source, const std::string& target_folder,
+                                                   bool overwrite = true,
+                                                   const std::optional<std::string>& new_name = {});
 [[nodiscard]] bool folder_move(const std::string& source, const std::string& target, bool overwrite = false);
 [[nodiscard]] bool folder_move2(const std::string& source, const std::string& target_folder, bool overwrite = false,
-                  const std::optional<std::string>& new_name = {});
+                                const std::optional<std::string>& new_name = {});
 void folder_delete(const std::string& folder);
 void file_delete(const std::string& file);
 
 // Reads the whole file in chunks, reporting the fraction read after each; nullopt when it
 // cannot be read.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> load_file_bytes_progress(const std::string& file, const ProgressCallback& callback,
-                                                                  std::size_t chunk_size = 2097152);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> load_file_bytes_progress(const std::string& file,
+                                                                                const ProgressCallback& callback,
+                                                                                std::size_t chunk_size = 2097152);
 // "512 bytes", "1.50KB", "2.00MB", ...
 std::string file_get_filesize_human(std::uint64_t size);
 

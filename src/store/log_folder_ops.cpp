@@ -52,7 +52,8 @@ bool Logfiles_RenameDatefolder(std::string_view datestring, std::string_view new
   const std::string to = getLogfilefolder(new_datestring, path_logfiles);
   std::error_code ec;
   if (!fs::is_directory(from, ec) || fs::exists(to, ec)) {
-    LogW(fmt::format("Rename of date folder {} to {} refused: source missing or target exists", datestring, new_datestring));
+    LogW(fmt::format("Rename of date folder {} to {} refused: source missing or target exists", datestring,
+                     new_datestring));
     return false;
   }
   fs::rename(from, to);
@@ -68,7 +69,8 @@ bool Logfiles_MoveLog(std::string_view datestring, std::int64_t lognum, std::str
     return false;
   }
   if (!Logfile_getFileNames(new_datestring, new_lognum, path_logfiles).empty()) {
-    LogW(fmt::format("Move of log {}#{} refused: log {}#{} already has files", datestring, lognum, new_datestring, new_lognum));
+    LogW(fmt::format("Move of log {}#{} refused: log {}#{} already has files", datestring, lognum, new_datestring,
+                     new_lognum));
     return false;
   }
   const std::string from_dir = getLogfilefolder(datestring, path_logfiles);

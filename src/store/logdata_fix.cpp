@@ -137,8 +137,8 @@ bool LogData_Fix_OldLogfiles(Type_Data& Data, std::string_view datestring) {
   return changed;
 }
 
-void Logfiles_RunForAllLogfiles(const std::string& path_logfiles, const LogfileCallback& callback, std::string_view name,
-                                mv::Dict* result) {
+void Logfiles_RunForAllLogfiles(const std::string& path_logfiles, const LogfileCallback& callback,
+                                std::string_view name, mv::Dict* result) {
   mv::Dict local;
   mv::Dict& res = result ? *result : local;
   bool stop = false;

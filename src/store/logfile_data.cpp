@@ -82,8 +82,8 @@ std::vector<const data::Type_Trace*> LogFileData::getTrace(std::string_view grou
   return out;
 }
 
-Value LogFileData::getValues_byTimestamps(std::span<const double> times, std::string_view group,
-                                          std::string_view trace, std::string_view time_trace, int sample_mode) const {
+Value LogFileData::getValues_byTimestamps(std::span<const double> times, std::string_view group, std::string_view trace,
+                                          std::string_view time_trace, int sample_mode) const {
   if (!hasTrace(group, trace)) {
     Log(fmt::format("getValues_byTimestamps: Group or Trace not found {}::{}", group, trace));
     return {};

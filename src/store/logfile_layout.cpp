@@ -75,7 +75,8 @@ std::string getLogfileSubfolder(std::string_view datestring, const LogNum& lognu
   return path_join({getLogfilefolder(datestring, path_logfiles), sub});
 }
 
-std::string CreateLogFileSubfolder(std::string_view datestring, const LogNum& lognum, const std::string& path_logfiles) {
+std::string CreateLogFileSubfolder(std::string_view datestring, const LogNum& lognum,
+                                   const std::string& path_logfiles) {
   std::string folder = getLogfileSubfolder(datestring, lognum, path_logfiles);
   fs::create_directories(folder);
   return folder;
@@ -90,7 +91,9 @@ std::string getLogfilepath_Converted(std::string_view datestring, const LogNum& 
   std::string name;
   if (auto* text = std::get_if<std::string>(&lognum)) name = checked_component(*text, "log name");
   else if (postfix.empty()) name = fmt_num(FILEFORMAT_LOGFILE, std::get<std::int64_t>(lognum));
-  else name = fmt::format(fmt::runtime(FILEFORMAT_LOGFILE_POSTFIX), std::get<std::int64_t>(lognum), checked_component(postfix, "postfix"));
+  else
+    name = fmt::format(fmt::runtime(FILEFORMAT_LOGFILE_POSTFIX), std::get<std::int64_t>(lognum),
+                       checked_component(postfix, "postfix"));
   return path_join({getLogfilefolder(datestring, path_logfiles), name});
 }
 
@@ -105,9 +108,10 @@ std::string getLogfilepath_Processed(std::string_view datestring, const LogNum& 
   std::string folder = make_folder ? CreateLogFileSubfolder(datestring, lognum, path_logfiles)
                                    : getLogfileSubfolder(datestring, lognum, path_logfiles);
   std::string ext = drop_dot(extension);
-  std::string name = std::holds_alternative<std::int64_t>(lognum)
-                         ? fmt::format(fmt::runtime(FILEFORMAT_LOGFILE_POSTFIX_EXT), std::get<std::int64_t>(lognum), postfix, ext)
-                         : fmt::format("{}.{}", postfix, ext);
+  std::string name =
+      std::holds_alternative<std::int64_t>(lognum)
+          ? fmt::format(fmt::runtime(FILEFORMAT_LOGFILE_POSTFIX_EXT), std::get<std::int64_t>(lognum), postfix, ext)
+          : fmt::format("{}.{}", postfix, ext);
   return path_join({folder, checked_component(name, "file name")});
 }
 
@@ -131,7 +135,7 @@ std::string getLogfilefolder_content(std::string_view datestring, const std::str
 std::string getFilename_DataLap(std::string_view datestring, const LogNum& lognum, std::int64_t lapnum,
                                 const std::string& path_logfiles) {
   std::string num = std::holds_alternative<std::int64_t>(lognum) ? fmt::format("{:02}", std::get<std::int64_t>(lognum))
-                                                                  : std::get<std::string>(lognum);
+                                                                 : std::get<std::string>(lognum);
   std::string name = fmt::format("LapData{}_{}_{:02}.mat", datestring, num, lapnum);
   return path_join({getLogfileSubfolder(datestring, lognum, path_logfiles), name});
 }
@@ -156,7 +160,8 @@ std::vector<std::string> getAllDatestrings(const std::string& path_logfiles) {
 
 std::vector<std::int64_t> getAllLogNumRaw_byPath(const std::string& folder) {
   return numbers_of(
-      folder, [](const std::string& n) { return isDataLogfileRAW(n); }, [](const std::string& n) { return getLogfileNum(n); });
+      folder, [](const std::string& n) { return isDataLogfileRAW(n); },
+      [](const std::string& n) { return getLogfileNum(n); });
 }
 
 std::vector<std::int64_t> getAllLogRAWNum(std::string_view datestring, const std::string& path_logfiles) {
@@ -165,7 +170,8 @@ std::vector<std::int64_t> getAllLogRAWNum(std::string_view datestring, const std
 
 std::vector<std::int64_t> getAllLogfileNum_byPath(const std::string& folder) {
   return numbers_of(
-      folder, [](const std::string& n) { return isDataLogfile(n); }, [](const std::string& n) { return getLogfileNum(n); });
+      folder, [](const std::string& n) { return isDataLogfile(n); },
+      [](const std::string& n) { return getLogfileNum(n); });
 }
 
 std::vector<std::int64_t> getAllLogfileNum(std::string_view datestring, const std::string& path_logfiles) {
@@ -193,8 +199,8 @@ std::vector<std::int64_t> getAllProcessSubParam(std::string_view datestring, con
     return v;
   };
   return numbers_of(
-      getLogfileSubfolder(datestring, lognum, path_logfiles), [&](const std::string& n) { return sub_number(n).has_value(); },
-      sub_number);
+      getLogfileSubfolder(datestring, lognum, path_logfiles),
+      [&](const std::string& n) { return sub_number(n).has_value(); }, sub_number);
 }
 
 std::optional<std::int64_t> getLatestLogfileNum(std::string_view datestring, const std::string& path_logfiles) {

@@ -31,9 +31,11 @@ std::string logfiles_root(const std::string& path_logfiles);
 
 std::string getLogfilefolder(std::string_view datestring, const std::string& path_logfiles = {});
 std::string getLogfileSubfolderName(std::int64_t lognum);
-std::string getLogfileSubfolder(std::string_view datestring, const LogNum& lognum, const std::string& path_logfiles = {});
+std::string getLogfileSubfolder(std::string_view datestring, const LogNum& lognum,
+                                const std::string& path_logfiles = {});
 // Creates the sub folder and missing parents; returns its path.
-std::string CreateLogFileSubfolder(std::string_view datestring, const LogNum& lognum, const std::string& path_logfiles = {});
+std::string CreateLogFileSubfolder(std::string_view datestring, const LogNum& lognum,
+                                   const std::string& path_logfiles = {});
 std::string getLogRAW_Path(std::string_view datestring, std::int64_t lognum, const std::string& path_logfiles = {});
 // LOGnn.mat or LOGnn_postfix.mat in the date folder; a text names the file itself.
 std::string getLogfilepath_Converted(std::string_view datestring, const LogNum& lognum, std::string_view postfix = {},
@@ -41,10 +43,11 @@ std::string getLogfilepath_Converted(std::string_view datestring, const LogNum& 
 std::string getLogfilepath(std::string_view datestring, std::int64_t lognum, std::string_view extension = "mat",
                            const std::string& path_logfiles = {});
 // sub folder / LOGnn_postfix.extension, or for a text sub folder / postfix.extension.
-std::string getLogfilepath_Processed(std::string_view datestring, const LogNum& lognum, std::string_view extension = "mat",
-                                     std::string_view postfix = "out", bool make_folder = false,
-                                     const std::string& path_logfiles = {});
-std::string getEventLogRaw_Path(std::string_view datestring, std::int64_t eventnum, const std::string& path_logfiles = {});
+std::string getLogfilepath_Processed(std::string_view datestring, const LogNum& lognum,
+                                     std::string_view extension = "mat", std::string_view postfix = "out",
+                                     bool make_folder = false, const std::string& path_logfiles = {});
+std::string getEventLogRaw_Path(std::string_view datestring, std::int64_t eventnum,
+                                const std::string& path_logfiles = {});
 std::string getEventLog_Path(std::string_view datestring, std::int64_t eventnum, const std::string& path_logfiles = {});
 std::string getEventLogOut_Path(std::string_view datestring, const LogNum& lognum, std::int64_t eventnum,
                                 const std::string& path_logfiles = {});

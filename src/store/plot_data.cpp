@@ -229,7 +229,8 @@ PlotSeries<T> resample_grid(const Resolved& r, const PlotRequest& rq, std::size_
     for (std::size_t k = 0; k < r.ys.size(); ++k) out.y.push_back(gather<T>(y_column(r, k, tw).v, idx));
     return out;
   }
-  out.x.push_back(x_is_time ? convert<T>(grid) : convert<T>(interp_linear_grid(tw.v, window_column(r.x, r.i0, r.n).v, grid)));
+  out.x.push_back(x_is_time ? convert<T>(grid)
+                            : convert<T>(interp_linear_grid(tw.v, window_column(r.x, r.i0, r.n).v, grid)));
   for (std::size_t k = 0; k < r.ys.size(); ++k)
     out.y.push_back(convert<T>(interp_linear_grid(tw.v, y_column(r, k, tw).v, grid)));
   return out;

@@ -21,9 +21,9 @@ struct PlotRequest {
   std::string group;
   std::optional<std::string> x_trace;  // nullopt: sample index
   data::Names y_traces;
-  bool y_is_list = false;              // answer y as a list of sequences
-  std::string y_group;                 // empty: the group; otherwise resampled onto the group's time
-  std::optional<double> dt;            // sample spacing in seconds
+  bool y_is_list = false;    // answer y as a list of sequences
+  std::string y_group;       // empty: the group; otherwise resampled onto the group's time
+  std::optional<double> dt;  // sample spacing in seconds
   std::optional<std::size_t> sample_count;
   std::optional<std::size_t> sample_count_limit;
   std::optional<double> t_start, t_end;

@@ -10,7 +10,10 @@ namespace fs = std::filesystem;
 
 ProcessParam::ProcessParam(std::string datestring, LogNum lognum, std::optional<std::int64_t> subnum,
                            std::string path_logfiles)
-    : datestring_(std::move(datestring)), lognum_(std::move(lognum)), subnum_(subnum), root_(std::move(path_logfiles)) {}
+    : datestring_(std::move(datestring)),
+      lognum_(std::move(lognum)),
+      subnum_(subnum),
+      root_(std::move(path_logfiles)) {}
 
 std::string ProcessParam::getpath() const { return getLogfileSubfolder(datestring_, lognum_, root_); }
 

@@ -29,10 +29,10 @@ Type_Meta make_defaults() {
   put({"calib_mag_set"}, false);
   put({"calib_mag_x_offset", "calib_mag_y_offset", "calib_mag_z_offset"}, 0);
   put({"calib_mag_x_scale", "calib_mag_y_scale", "calib_mag_z_scale"}, 1.0);
-  put({"calib_mag_declination", "maneuver_name", "maneuver_track_id", "maneuver_t_start", "maneuver_t_end",
-       "maneuver_gate_a", "maneuver_gate_b", "maneuver_type", "vdy_ref_extern", "ins_ref_alpha_v",
-       "ins_ref_alpha_roll", "ins_ref_alpha_pitch", "ins_ref_alpha_yaw", "ins_ref_alpha_p", "ins_ref_alpha_a",
-       "nav_frame_origin", "ins_start_geo", "ins_start_posi", "ins_start_ori", "ins_start_vel"},
+  put({"calib_mag_declination", "maneuver_name",       "maneuver_track_id", "maneuver_t_start", "maneuver_t_end",
+       "maneuver_gate_a",       "maneuver_gate_b",     "maneuver_type",     "vdy_ref_extern",   "ins_ref_alpha_v",
+       "ins_ref_alpha_roll",    "ins_ref_alpha_pitch", "ins_ref_alpha_yaw", "ins_ref_alpha_p",  "ins_ref_alpha_a",
+       "nav_frame_origin",      "ins_start_geo",       "ins_start_posi",    "ins_start_ori",    "ins_start_vel"},
       nullptr);
   return d;
 }

@@ -8,8 +8,8 @@
 
 namespace mv::store {
 
-Dict trace_window_stats(const data::Type_Data& Data, std::string_view group, std::string_view trace,
-                        double t_start, double t_end) {
+Dict trace_window_stats(const data::Type_Data& Data, std::string_view group, std::string_view trace, double t_start,
+                        double t_end) {
   Dict out;
   const data::Type_Group* g = Data.find(group);
   if (!g) return out;

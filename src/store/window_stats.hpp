@@ -13,7 +13,7 @@ namespace mv::store {
 // {} when the group, its "Time" or the trace is missing, or no valid sample lies in the window;
 // else "min", "max", "avg", "value_first", "value_last", "len" (samples in the window),
 // "len_valid", "t_start" and "t_end" (the times of the first and last sample in the window).
-Dict trace_window_stats(const data::Type_Data& Data, std::string_view group, std::string_view trace,
-                        double t_start, double t_end);
+Dict trace_window_stats(const data::Type_Data& Data, std::string_view group, std::string_view trace, double t_start,
+                        double t_end);
 
 }  // namespace mv::store

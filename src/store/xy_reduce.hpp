@@ -18,10 +18,10 @@ namespace mv::store {
 inline constexpr std::size_t XY_GRID_MAX = 2048;
 
 struct XYReduced {
-  std::vector<double> x, y;   // mean position of each occupied cell, in order of first visit
-  std::vector<double> count;  // samples in each cell
+  std::vector<double> x, y;                           // mean position of each occupied cell, in order of first visit
+  std::vector<double> count;                          // samples in each cell
   double x_min = 0, x_max = 0, y_min = 0, y_max = 0;  // range of the valid pairs (0 when none)
-  std::size_t len = 0;        // valid pairs reduced
+  std::size_t len = 0;                                // valid pairs reduced
 };
 
 // Pairs where either value is missing are left out; cols and rows are held to 1..XY_GRID_MAX.

@@ -109,7 +109,8 @@ std::string zip_folder(const std::string& folder, const ZipOptions& opt) {
     }
     libzip().zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
   }
-  if (libzip().zip_close(za) != 0) throw std::runtime_error(fmt::format("cannot write {}: {}", out.string(), libzip().zip_strerror(za)));
+  if (libzip().zip_close(za) != 0)
+    throw std::runtime_error(fmt::format("cannot write {}: {}", out.string(), libzip().zip_strerror(za)));
   static_cast<void>(guard.release());  // closed: nothing left for the guard to discard
   return out.string();
 }

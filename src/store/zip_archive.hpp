@@ -9,9 +9,9 @@
 namespace mv::store {
 
 struct ZipOptions {
-  std::vector<std::string> excluded_extensions;           // last extension, with or without "."
-  std::optional<std::string> zip_name;                    // default: the folder's name
-  std::optional<std::string> output_folder;               // default: the folder's parent
+  std::vector<std::string> excluded_extensions;             // last extension, with or without "."
+  std::optional<std::string> zip_name;                      // default: the folder's name
+  std::optional<std::string> output_folder;                 // default: the folder's parent
   std::function<bool(const std::string& filename)> filter;  // false skips the file
 };
 

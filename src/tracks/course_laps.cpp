@@ -54,11 +54,12 @@ std::vector<double> lap_sectors(const TimeSegment& lap, const std::vector<std::v
 }
 
 std::vector<Lap> find_course_laps(data::Type_Data& Data, const Course& course, const PositionTraces& pos) {
-  const TimeSegments segments = course.b ? getSegments_CourseAB(Data, course.a, *course.b, pos)
-                                         : getSegments_RoundCourse(Data, course.a, pos);
+  const TimeSegments segments =
+      course.b ? getSegments_CourseAB(Data, course.a, *course.b, pos) : getSegments_RoundCourse(Data, course.a, pos);
   std::vector<std::vector<double>> trap_crossings;
   for (std::size_t k = 0; k < course.traps.size(); ++k)
-    trap_crossings.push_back(find_refined_crossings(Data, course.traps[k], pos, fmt::format("RelDistanceTrap{}", k + 1)));
+    trap_crossings.push_back(
+        find_refined_crossings(Data, course.traps[k], pos, fmt::format("RelDistanceTrap{}", k + 1)));
   std::vector<Lap> laps;
   for (const auto& seg : segments) laps.push_back(Lap{seg.first, seg.second, lap_sectors(seg, trap_crossings)});
   return laps;

@@ -23,7 +23,8 @@ struct Pass {
 std::vector<GateCrossing> Geo_Find_GateCross(data::Type_Data& Data, geo::LatLon gate, const GateCrossOptions& o) {
   data::Type_Group* g = Data.find(o.group);
   if (!g || !g->contains("Posi_lat_geo") || !g->contains("Posi_lon_geo") || !g->contains("Time")) return {};
-  const std::size_t n = std::min({g->find("Posi_lat_geo")->size(), g->find("Posi_lon_geo")->size(), g->find("Time")->size()});
+  const std::size_t n =
+      std::min({g->find("Posi_lat_geo")->size(), g->find("Posi_lon_geo")->size(), g->find("Time")->size()});
   if (n == 0) return {};
   const std::vector<double> lat = data::trace_vector(*g->find("Posi_lat_geo"), n);
   const std::vector<double> lon = data::trace_vector(*g->find("Posi_lon_geo"), n);
@@ -50,7 +51,8 @@ std::vector<GateCrossing> Geo_Find_GateCross(data::Type_Data& Data, geo::LatLon 
     if (now && !inside) i_start = i - 1;
     if (!now && inside) {
       const std::size_t i_end = i + 1;
-      const double angle = geo::vec2d_dir(geo::vec2d_sub(p[i_end], G), true) - geo::vec2d_dir(geo::vec2d_sub(p[i_start], G), true);
+      const double angle =
+          geo::vec2d_dir(geo::vec2d_sub(p[i_end], G), true) - geo::vec2d_dir(geo::vec2d_sub(p[i_start], G), true);
       const double t = time[i_end];
       // An unpaired pass whose partner did not come within the time-out is dropped.
       if (passes.size() % 2 == 1 && (!t_last || t - *t_last > o.pairing_timeout)) passes.pop_back();

@@ -35,8 +35,7 @@ void qGeoGate::complete_crossing(const qStateVec& rover) {
   const double len = std::hypot(p1.x - p0.x, p1.y - p0.y);
   const double factor = len > 0 ? std::hypot(foot[0] - p0.x, foot[1] - p0.y) / len : 0.0;
   last_crossing_posi_ = geo::vec3geo_interpolate(prev, rover, factor);
-  last_crossing_timestamp_ =
-      static_cast<double>(prev.t_ms) + factor * static_cast<double>(rover.t_ms - prev.t_ms);
+  last_crossing_timestamp_ = static_cast<double>(prev.t_ms) + factor * static_cast<double>(rover.t_ms - prev.t_ms);
 }
 
 bool qGeoGate::update(const qStateVec& rover) {

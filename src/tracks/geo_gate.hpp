@@ -16,14 +16,14 @@
 
 namespace mv::tracks {
 
-inline constexpr double qGEOGATE_DEFAULT_TOLERANCE_DISTANCE = 10.0;             // metres
+inline constexpr double qGEOGATE_DEFAULT_TOLERANCE_DISTANCE = 10.0;            // metres
 inline constexpr double qGEOGATE_DEFAULT_TOLERANCE_HEAD = 0.5235987755982988;  // 30 degrees in radians
-inline constexpr double qGEOGATE_DEFAULT_TOLERANCE_ALT = 5.0;                   // metres
+inline constexpr double qGEOGATE_DEFAULT_TOLERANCE_ALT = 5.0;                  // metres
 
 class qStateVec : public geo::qVec3Geo {
  public:
   std::int64_t t_ms = 0;
-  double head = geo::NaN;  // yaw in radians, 0 = north, positive west
+  double head = geo::NaN;                      // yaw in radians, 0 = north, positive west
   geo::qVec3 r{geo::NaN, geo::NaN, geo::NaN};  // roll, pitch, yaw
 
   qStateVec() = default;

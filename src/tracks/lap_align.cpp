@@ -86,7 +86,7 @@ void time_at_distance(const LapPath& lap, std::span<const double> grid, double s
   const std::size_t n = std::min(lap.time.size(), lap.distance.size());
   if (n == 0) return;
   const double t0 = lap.time.front();
-  std::size_t i = 0;          // sample whose running-maximum distance is below the grid point
+  std::size_t i = 0;  // sample whose running-maximum distance is below the grid point
   double d_prev = lap.distance[0] * scale, t_prev = lap.time[0];
   for (std::size_t g = 0; g < grid.size(); ++g) {
     const double d = grid[g];

@@ -38,8 +38,8 @@ std::optional<double> refine_crossing(const Type_Group& g, const PositionTraces&
   const double span = time.number(hi) - time.number(lo);
   if (!(span > 0.0 && span <= kMaxRefineSpan)) return std::nullopt;
   Type_Group window;
-  for (std::string_view name : {std::string_view(data::DEFAULT_TIME_TRACE), std::string_view(pos.lat),
-                                std::string_view(pos.lon)})
+  for (std::string_view name :
+       {std::string_view(data::DEFAULT_TIME_TRACE), std::string_view(pos.lat), std::string_view(pos.lon)})
     window.set(name, g.find(name)->slice(lo, hi + 1));
   // A scratch data set keeps the caller's data set free of the temporary group.
   Type_Data scratch;
@@ -128,12 +128,9 @@ TimeSegments reject_outlier_laps(const TimeSegments& laps) {
   TimeSegments out;
   for (const auto& lap : laps) {
     const double d = lap.second - lap.first;
-    if (d < 0.5 * median)
-      console_line(fmt::format("lap rejected {} s - too short", d));
-    else if (d > 2.0 * median)
-      console_line(fmt::format("lap rejected {} s - too long", d));
-    else
-      out.push_back(lap);
+    if (d < 0.5 * median) console_line(fmt::format("lap rejected {} s - too short", d));
+    else if (d > 2.0 * median) console_line(fmt::format("lap rejected {} s - too long", d));
+    else out.push_back(lap);
   }
   return out;
 }

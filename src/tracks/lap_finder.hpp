@@ -40,8 +40,7 @@ std::vector<double> FindLocationCrossings(data::Type_Data& Data, std::string_vie
 // Crossing times of point A (sorted), each refined on a 1 ms grid of the samples around it.
 // Adds DIST_TRACE (distance to A) to the position group.
 std::vector<double> find_refined_crossings(data::Type_Data& Data, geo::LatLon A, const PositionTraces& pos,
-                                           std::string_view DIST_TRACE,
-                                           double threshold = DEFAULT_CROSSING_THRESHOLD);
+                                           std::string_view DIST_TRACE, double threshold = DEFAULT_CROSSING_THRESHOLD);
 
 // Laps of a closed course through A: consecutive crossings at least min_duration apart.
 TimeSegments FindLaps(data::Type_Data& Data, geo::LatLon A, const PositionTraces& pos = {},
@@ -53,7 +52,7 @@ TimeSegments getSegments_RoundCourse(data::Type_Data& Data, geo::LatLon gate, co
 
 // Segments of an A-to-B course: each A crossing directly followed by a B crossing.
 TimeSegments pair_course_crossings(const std::vector<double>& a_times, const std::vector<double>& b_times);
-TimeSegments getSegments_CourseAB(data::Type_Data& Data, geo::LatLon A, geo::LatLon B,
-                                  const PositionTraces& pos = {}, double threshold = DEFAULT_CROSSING_THRESHOLD);
+TimeSegments getSegments_CourseAB(data::Type_Data& Data, geo::LatLon A, geo::LatLon B, const PositionTraces& pos = {},
+                                  double threshold = DEFAULT_CROSSING_THRESHOLD);
 
 }  // namespace mv::tracks

@@ -49,7 +49,9 @@ TimeSegments FindLaps_byTrigger(data::Type_Data& Data, std::string_view GROUP, s
   return out;
 }
 
-TimeSegments getSegments_RoundCourse_Trigger(data::Type_Data& Data) { return FindLaps_byTrigger(Data, "Sonic_Distance"); }
+TimeSegments getSegments_RoundCourse_Trigger(data::Type_Data& Data) {
+  return FindLaps_byTrigger(Data, "Sonic_Distance");
+}
 
 TimeSegments Maneuver_findSegments(data::Type_Data& Data, const Dict& params) {
   const Value* type_v = params.find("maneuver_type");

@@ -32,7 +32,9 @@ class SqliteStmt {
   // Parameters count from 1. A NaN or absent number binds NULL.
   SqliteStmt& bind(int i, std::int64_t v);
   SqliteStmt& bind(int i, double v);
-  SqliteStmt& bind(int i, std::optional<double> v) { return bind(i, v.value_or(std::numeric_limits<double>::quiet_NaN())); }
+  SqliteStmt& bind(int i, std::optional<double> v) {
+    return bind(i, v.value_or(std::numeric_limits<double>::quiet_NaN()));
+  }
   SqliteStmt& bind(int i, std::string_view v);
   SqliteStmt& bind_null(int i);
   // Advances to the next row; false when done.

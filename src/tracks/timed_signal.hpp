@@ -42,10 +42,10 @@ class qSignal : public qSignalBase {
 
   std::string name;
   std::string unit;
-  double f_cutoff = 0.0;         // low-pass cut-off in Hz; 0 = off
-  double integrate_min = 0.0;    // |v| at or below this is not integrated
-  bool print_min_only = false;   // print only the value
-  bool print_minmax = false;     // append max and min
+  double f_cutoff = 0.0;        // low-pass cut-off in Hz; 0 = off
+  double integrate_min = 0.0;   // |v| at or below this is not integrated
+  bool print_min_only = false;  // print only the value
+  bool print_minmax = false;    // append max and min
   int precision = 3;
   std::shared_ptr<qSignal> integral;      // grows by v dt on update
   std::shared_ptr<qSignal> differential;  // (v - value) / dt on update

@@ -41,8 +41,10 @@ std::optional<std::string> gate_problem(const Value& g, std::string_view what) {
   const auto lat = valid_number_at(g, "latitude");
   const auto lon = valid_number_at(g, "longitude");
   if (!lat || !lon) return fmt::format("{} needs a numeric latitude and longitude", what);
-  if (std::fabs(*lat) > 90.0 || std::fabs(*lon) > 180.0) return fmt::format("{} lies outside -90..90 / -180..180", what);
-  for (std::string_view key : {"altitude", "heading", "tolerance_distance", "tolerance_heading", "tolerance_altitude"}) {
+  if (std::fabs(*lat) > 90.0 || std::fabs(*lon) > 180.0)
+    return fmt::format("{} lies outside -90..90 / -180..180", what);
+  for (std::string_view key :
+       {"altitude", "heading", "tolerance_distance", "tolerance_heading", "tolerance_altitude"}) {
     const Value* v = g.get(key);
     if (v && !v->is_null() && !(v->is_number() && !v->is_bool()))
       return fmt::format("{}: '{}' is not a number", what, key);
@@ -88,10 +90,8 @@ void path_e7(Value& p, bool to_e7) {
         out.emplace_back();
         continue;
       }
-      if (to_e7)
-        out.push_back(e7_value(e.as_double()));
-      else
-        out.emplace_back(e.as_double() * 1e-07);
+      if (to_e7) out.push_back(e7_value(e.as_double()));
+      else out.emplace_back(e.as_double() * 1e-07);
     }
     d.erase(from);
     d.set(to, Value(std::move(out)));
@@ -149,7 +149,8 @@ std::optional<std::string> track_data_problem(const Value& data) {
     return std::string("'id' is not a whole number");
   if (const Value* c = data.get("creator_id"); c && !c->is_null() && !c->is_int())
     return std::string("'creator_id' is not a whole number");
-  if (const Value* n = data.get("name"); n && !n->is_null() && !n->is_string()) return std::string("'name' is not a text");
+  if (const Value* n = data.get("name"); n && !n->is_null() && !n->is_string())
+    return std::string("'name' is not a text");
   for (std::string_view key : {KEY_GATE_A, KEY_GATE_B})
     if (const Value* g = data.get(key))
       if (auto p = gate_problem(*g, key)) return p;

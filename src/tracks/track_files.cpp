@@ -72,9 +72,7 @@ std::string track_getFilename_forTrack(const qTrack& track) {
   return name + ".json";
 }
 
-bool is_track_filename(std::string_view f) {
-  return f.size() >= 11 && f.starts_with("track_") && f.ends_with(".json");
-}
+bool is_track_filename(std::string_view f) { return f.size() >= 11 && f.starts_with("track_") && f.ends_with(".json"); }
 
 Dict track_file_data(const qTrack& track) {
   const Dict& d = track.data();

@@ -147,10 +147,8 @@ std::optional<qTrack> TracksManager::getTrack_byID(std::int64_t id) {
     gate.tolerance_alt = opt(g.real(8));
     if (!g.is_null(9)) gate.name = g.text(9);
     Dict gd = geogate_to_data(gate);
-    if (type == kTrap)
-      traps.emplace_back(std::move(gd));
-    else
-      d.set(g.int64(1) == 0 ? KEY_GATE_A : KEY_GATE_B, Value(std::move(gd)));
+    if (type == kTrap) traps.emplace_back(std::move(gd));
+    else d.set(g.int64(1) == 0 ? KEY_GATE_A : KEY_GATE_B, Value(std::move(gd)));
   }
   if (!traps.empty()) d.set(KEY_TRAPS, Value(std::move(traps)));
   if (!lat.empty()) {
@@ -169,7 +167,8 @@ void TracksManager::write_track(const qTrack& track) {
   }
   SqliteStmt ins(*db_, "INSERT INTO tracks (id, name, creator_id) VALUES (?, ?, ?)");
   ins.bind(1, id).bind(2, track.getName());
-  if (auto c = track.getCreator()) ins.bind(3, *c); else ins.bind_null(3);
+  if (auto c = track.getCreator()) ins.bind(3, *c);
+  else ins.bind_null(3);
   ins.run();
 
   SqliteStmt gate(*db_,
@@ -178,7 +177,8 @@ void TracksManager::write_track(const qTrack& track) {
   auto put = [&](std::int64_t type, std::int64_t seq, const qGeoGate& g) {
     gate.bind(1, id).bind(2, type).bind(3, seq).bind(4, g.lat).bind(5, g.lon).bind(6, g.alt).bind(7, g.head);
     gate.bind(8, g.tolerance_dist).bind(9, g.tolerance_head).bind(10, g.tolerance_alt);
-    if (g.name) gate.bind(11, *g.name); else gate.bind_null(11);
+    if (g.name) gate.bind(11, *g.name);
+    else gate.bind_null(11);
     gate.run();
   };
   if (auto a = track.getGateA()) put(kMainGate, 0, *a);

@@ -1,5 +1,5 @@
-#include <utility>  // must precede Asio
 #include "web/engineio_server.hpp"
+#include <utility>  // must precede Asio
 
 #include <fmt/format.h>
 #include <openssl/rand.h>
@@ -10,8 +10,8 @@
 namespace mv::web {
 
 HttpResponse eio_error(int code, const std::string& message) {
-  HttpResponse r = HttpResponse::text(code == 4 ? 403 : 400, fmt::format("{{\"code\":{},\"message\":\"{}\"}}", code, message),
-                                      "application/json");
+  HttpResponse r = HttpResponse::text(
+      code == 4 ? 403 : 400, fmt::format("{{\"code\":{},\"message\":\"{}\"}}", code, message), "application/json");
   return r;
 }
 
@@ -26,7 +26,6 @@ std::string random_id() {
 
 EngineIoServer::EngineIoServer(boost::asio::io_context& io, EioSettings settings, Handlers handlers)
     : io_(io), settings_(settings), handlers_(std::move(handlers)) {}
-
 
 std::shared_ptr<EioSession> EngineIoServer::open_session(EioSession::State state) {
   std::string sid;

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "web/engineio_server.hpp"
 #include "web/http_types.hpp"
 #include "web/request_guard.hpp"
-#include "web/engineio_server.hpp"
 
 namespace mv::web {
 
@@ -23,11 +23,11 @@ struct HttpServerSettings {
   int port = 5100;
   bool ssl = false;
   std::string cert_file, key_file;
-  std::size_t body_limit = 1073741824;       // uploads
-  std::size_t small_body_limit = 10000000;   // every other request body
+  std::size_t body_limit = 1073741824;      // uploads
+  std::size_t small_body_limit = 10000000;  // every other request body
   std::size_t ws_message_max = 10000000;
-  std::string spool_dir;                     // where upload bodies are written while they arrive
-  std::string eio_path = "/socket.io/";       // Engine.IO requests (also without the last slash)
+  std::string spool_dir;                 // where upload bodies are written while they arrive
+  std::string eio_path = "/socket.io/";  // Engine.IO requests (also without the last slash)
   OriginPolicy origin;
 };
 

@@ -1,8 +1,8 @@
 // One HTTP connection: reads requests (header first, then the body with a limit that depends on
 // the route), checks Host and Origin, hands WebSocket upgrades on the Engine.IO path to the WebSocket
 // session, polling requests to Engine.IO, everything else to the router, and writes responses.
-#include <utility>  // must precede Asio
 #include <fmt/format.h>
+#include <utility>  // must precede Asio
 
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -59,8 +59,7 @@ asio::awaitable<bool> write_response(Stream& stream, const HttpResponse& r, unsi
 }
 
 // A polling request answered by Engine.IO, possibly much later (a held GET).
-template <class Stream>
-asio::awaitable<HttpResponse> poll(Stream& stream, const HttpRequest& req, ServerContext& ctx) {
+template <class Stream> asio::awaitable<HttpResponse> poll(Stream& stream, const HttpRequest& req, ServerContext& ctx) {
   struct Wait {
     explicit Wait(const asio::any_io_executor& ex) : timer(ex) {}
     asio::steady_timer timer;
@@ -102,8 +101,7 @@ HttpRequest make_request(const http::request<http::empty_body>& h) {
   return r;
 }
 
-template <class Stream>
-asio::awaitable<void> run_http_session(Stream stream, std::shared_ptr<ServerContext> ctx) {
+template <class Stream> asio::awaitable<void> run_http_session(Stream stream, std::shared_ptr<ServerContext> ctx) {
   const std::uint64_t id = ctx->next_id++;
   ctx->connections[id] = [&stream] {
     boost::system::error_code ec;
@@ -132,8 +130,8 @@ asio::awaitable<void> run_http_session(Stream stream, std::shared_ptr<ServerCont
     bool keep_alive = hp.get().keep_alive();
 
     if (std::string why = check_origin_host(req, ctx->settings.origin); !why.empty()) {
-      ctx->log(fmt::format("request refused ({}): {} {} host={} origin={}", why, req.method, req.path, req.header("host"),
-                           req.header("origin")));
+      ctx->log(fmt::format("request refused ({}): {} {} host={} origin={}", why, req.method, req.path,
+                           req.header("host"), req.header("origin")));
       co_await write_response(stream, HttpResponse::text(403, "Forbidden"), version, false);
       break;
     }

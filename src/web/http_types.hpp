@@ -11,13 +11,13 @@
 namespace mv::web {
 
 struct HttpRequest {
-  std::string method;  // "GET", "POST", ...
-  std::string target;  // as sent: path and query
-  std::string path;    // percent-decoded path
+  std::string method;                          // "GET", "POST", ...
+  std::string target;                          // as sent: path and query
+  std::string path;                            // percent-decoded path
   std::map<std::string, std::string> query;    // percent-decoded
   std::map<std::string, std::string> headers;  // lower-case names
-  std::string body;       // small bodies
-  std::string body_file;  // large bodies (uploads) spooled to this file
+  std::string body;                            // small bodies
+  std::string body_file;                       // large bodies (uploads) spooled to this file
 
   std::string header(const std::string& lower_name) const {
     auto it = headers.find(lower_name);

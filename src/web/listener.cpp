@@ -1,7 +1,7 @@
 // Accepts connections and starts one HTTP session per connection (after the TLS handshake when
 // serving HTTPS).
-#include <utility>  // must precede Asio
 #include <fmt/format.h>
+#include <utility>  // must precede Asio
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -36,10 +36,8 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerContext> ctx) {
       continue;
     }
     socket.set_option(tcp::no_delay(true), ec);
-    if (ctx->tls)
-      asio::co_spawn(ctx->io, tls_session(std::move(socket), ctx), asio::detached);
-    else
-      asio::co_spawn(ctx->io, run_http_session(PlainStream(std::move(socket)), ctx), asio::detached);
+    if (ctx->tls) asio::co_spawn(ctx->io, tls_session(std::move(socket), ctx), asio::detached);
+    else asio::co_spawn(ctx->io, run_http_session(PlainStream(std::move(socket)), ctx), asio::detached);
   }
 }
 

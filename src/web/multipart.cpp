@@ -32,8 +32,10 @@ std::optional<std::string> header_param(std::string_view h, std::string_view key
       while (i < h.size()) {
         char c = h[i++];
         if (c == '\\' && i < h.size()) value.push_back(h[i++]);
-        else if (c == '"') { closed = true; break; }
-        else value.push_back(c);
+        else if (c == '"') {
+          closed = true;
+          break;
+        } else value.push_back(c);
       }
       if (!closed) return std::nullopt;
     } else {

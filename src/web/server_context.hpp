@@ -29,7 +29,12 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 struct ServerContext {
   ServerContext(asio::io_context& ctx, HttpServerSettings s, EngineIoServer& engine, Router routes, LogFn log_fn)
-      : io(ctx), settings(std::move(s)), eio(engine), router(std::move(routes)), log(std::move(log_fn)), acceptor(ctx) {}
+      : io(ctx),
+        settings(std::move(s)),
+        eio(engine),
+        router(std::move(routes)),
+        log(std::move(log_fn)),
+        acceptor(ctx) {}
 
   asio::io_context& io;
   HttpServerSettings settings;
@@ -45,8 +50,7 @@ struct ServerContext {
 };
 
 // Serves HTTP requests on one connection until it closes.
-template <class Stream>
-asio::awaitable<void> run_http_session(Stream stream, std::shared_ptr<ServerContext> ctx);
+template <class Stream> asio::awaitable<void> run_http_session(Stream stream, std::shared_ptr<ServerContext> ctx);
 
 // Serves an accepted Engine.IO WebSocket after the upgrade request was read.
 template <class Stream>

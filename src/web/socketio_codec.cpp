@@ -44,15 +44,13 @@ void deconstruct(Value& v, std::vector<std::string>& out) {
     case Value::Kind::Dict:
       for (auto& e : v.as_dict()) deconstruct(e.second, out);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 bool has_bytes(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Bytes:
-      return true;
+    case Value::Kind::Bytes: return true;
     case Value::Kind::List:
       for (const Value& e : v.as_list())
         if (has_bytes(e)) return true;
@@ -61,8 +59,7 @@ bool has_bytes(const Value& v) {
       for (const auto& e : v.as_dict())
         if (has_bytes(e.second)) return true;
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -187,13 +184,11 @@ SioDecoder::Status SioDecoder::finish() {
 }
 
 bool sio_packet_valid_from_client(const SioPacket& p) {
-  static const char* kReserved[] = {"connect", "connect_error", "disconnect", "disconnecting", "newListener",
-                                    "removeListener"};
+  static const char* kReserved[] = {"connect",       "connect_error", "disconnect",
+                                    "disconnecting", "newListener",   "removeListener"};
   switch (p.type) {
-    case SioType::Connect:
-      return !p.data || p.data->is_dict();
-    case SioType::Disconnect:
-      return !p.data;
+    case SioType::Connect: return !p.data || p.data->is_dict();
+    case SioType::Disconnect: return !p.data;
     case SioType::Event:
     case SioType::BinaryEvent: {
       if (!p.data || !p.data->is_list() || p.data->as_list().empty()) return false;
@@ -205,10 +200,8 @@ bool sio_packet_valid_from_client(const SioPacket& p) {
       return true;
     }
     case SioType::Ack:
-    case SioType::BinaryAck:
-      return p.ack_id.has_value() && p.data && p.data->is_list();
-    case SioType::ConnectError:
-      return false;
+    case SioType::BinaryAck: return p.ack_id.has_value() && p.data && p.data->is_list();
+    case SioType::ConnectError: return false;
   }
   return false;
 }

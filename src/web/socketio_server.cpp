@@ -1,5 +1,5 @@
-#include <utility>  // must precede Asio
 #include "web/socketio_server.hpp"
+#include <utility>  // must precede Asio
 
 #include <fmt/format.h>
 
@@ -10,7 +10,7 @@ struct SocketIoServer::Conn {
   explicit Conn(boost::asio::io_context& io) : connect_timer(io) {}
   SioDecoder decoder;
   std::map<std::string, std::string> sids;  // namespace -> socket id, for each namespace joined
-  boost::asio::steady_timer connect_timer;   // the session must join a namespace in time
+  boost::asio::steady_timer connect_timer;  // the session must join a namespace in time
 };
 
 SocketIoServer::SocketIoServer(boost::asio::io_context& io, SioSettings settings, Handlers handlers)
@@ -49,7 +49,6 @@ void SocketIoServer::send_packet(EioSession& s, const SioPacket& p) {
   for (auto& a : enc.attachments) engine_.send(s, eio_binary(a));
 }
 
-
 void SocketIoServer::on_message(EioSession& s, EioPacket&& p) {
   auto* c = static_cast<Conn*>(s.user.get());
   if (!c) return;
@@ -83,7 +82,8 @@ void SocketIoServer::on_packet(EioSession& s, Conn& c, SioPacket&& p) {
       if (joined != c.sids.end()) return;  // already connected
       const Value auth = p.data ? std::move(*p.data) : Value();
       if (handlers_.accept && !handlers_.accept(auth)) {
-        send_packet(s, SioPacket{SioType::ConnectError, p.nsp, std::nullopt, Value(Dict{{"message", "Not authorized"}})});
+        send_packet(s,
+                    SioPacket{SioType::ConnectError, p.nsp, std::nullopt, Value(Dict{{"message", "Not authorized"}})});
         return;
       }
       std::string sid;
@@ -117,8 +117,7 @@ void SocketIoServer::on_packet(EioSession& s, Conn& c, SioPacket&& p) {
     }
     case SioType::Ack:
     case SioType::BinaryAck:
-    case SioType::ConnectError:
-      return;  // the server never asks for acknowledgements
+    case SioType::ConnectError: return;  // the server never asks for acknowledgements
   }
 }
 

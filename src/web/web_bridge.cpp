@@ -1,8 +1,8 @@
 // The bridge between browser clients and the program: connect and disconnect, messages from
 // clients into the broadcaster through their incoming filters, and the transmitter task that
 // sends what the module receives to the clients through their outgoing filters.
-#include <utility>  // must precede Asio
 #include <fmt/format.h>
+#include <utility>  // must precede Asio
 
 #include <algorithm>
 #include <boost/asio/co_spawn.hpp>
@@ -67,13 +67,16 @@ std::function<bool(const Value&)> ThreadModule_WebServer::accept_connect() {
 
 void ThreadModule_WebServer::on_connect(const std::string& client) {
   log(fmt::format("[socketio_on_connect] client connected: client_id={}", client));
-  databroad_.publish(thread_name(), Value(Dict{{TOPIC_CLIENTS, Dict{{SUBTOPIC_CONNECTED, Dict{{KEY_CLIENT_ID, client}}}}}}));
   databroad_.publish(thread_name(),
-                     Value(Dict{{TOPIC_WEB, Dict{{SUBTOPIC_EVENT, Dict{{KEY_EVENT, EVENT_CONNECTED}, {KEY_CLIENT_ID, client}}}}}}));
+                     Value(Dict{{TOPIC_CLIENTS, Dict{{SUBTOPIC_CONNECTED, Dict{{KEY_CLIENT_ID, client}}}}}}));
+  databroad_.publish(
+      thread_name(),
+      Value(Dict{{TOPIC_WEB, Dict{{SUBTOPIC_EVENT, Dict{{KEY_EVENT, EVENT_CONNECTED}, {KEY_CLIENT_ID, client}}}}}}));
   if (opts_.get_bool("devices")) {
     send_cmd_callback_result(
         TOPIC_DEVICES, CMD_REGISTER_DEVICE_TEMPORARY,
-        Value(Dict{{KEY_ROLE, ROLE_WEB_CLIENT}, {KEY_TOPIC, TOPIC_WEB}, {KEY_CHANNEL, client}, {KEY_CLIENT_ID, client}}),
+        Value(
+            Dict{{KEY_ROLE, ROLE_WEB_CLIENT}, {KEY_TOPIC, TOPIC_WEB}, {KEY_CHANNEL, client}, {KEY_CLIENT_ID, client}}),
         [this](const Value& result) {
           const Value* content = result.get(KEY_CONTENT);
           if (result.get_string(KEY_RESULT) != RESULT_OK || !content) return;
@@ -104,9 +107,11 @@ void ThreadModule_WebServer::on_connect(const std::string& client) {
 
 void ThreadModule_WebServer::on_disconnect(const std::string& client) {
   log(fmt::format("[socketio_on_disconnect] client disconnected: client_id={}", client));
-  databroad_.publish(thread_name(), Value(Dict{{TOPIC_CLIENTS, Dict{{SUBTOPIC_DISCONNECTED, Dict{{KEY_CLIENT_ID, client}}}}}}));
   databroad_.publish(thread_name(),
-                     Value(Dict{{TOPIC_WEB, Dict{{SUBTOPIC_EVENT, Dict{{KEY_EVENT, EVENT_DISCONNECTED}, {KEY_CLIENT_ID, client}}}}}}));
+                     Value(Dict{{TOPIC_CLIENTS, Dict{{SUBTOPIC_DISCONNECTED, Dict{{KEY_CLIENT_ID, client}}}}}}));
+  databroad_.publish(
+      thread_name(),
+      Value(Dict{{TOPIC_WEB, Dict{{SUBTOPIC_EVENT, Dict{{KEY_EVENT, EVENT_DISCONNECTED}, {KEY_CLIENT_ID, client}}}}}}));
   send_cmd(TOPIC_DEVICES, CMD_UNREGISTER_DEVICE, Value(Dict{{KEY_CLIENT_ID, client}}));
   const int count = registry_.locked([&](WebClientRegistry::State& s) {
     s.clients.erase(client);
@@ -149,7 +154,8 @@ void ThreadModule_WebServer::on_publish(const std::string& client, const Value& 
   }
   const std::string shown = repr(without_secrets(topic_data_filter_for_print(data)));
   std::string shown_filtered = "None";
-  if (filtered) shown_filtered = *filtered == data ? shown : repr(without_secrets(topic_data_filter_for_print(*filtered)));
+  if (filtered)
+    shown_filtered = *filtered == data ? shown : repr(without_secrets(topic_data_filter_for_print(*filtered)));
   log(fmt::format("[socketio_on_publish] received: client_id={}, data={}, data_filtered={}", client, shown,
                   shown_filtered));
   if (filtered && filtered->is_dict() && !filtered->as_dict().empty()) {
@@ -180,7 +186,8 @@ void ThreadModule_WebServer::on_bin(const std::string& client, const Value& data
     Value decoded(List{static_cast<std::int64_t>(line->type), static_cast<std::int64_t>(line->t_ms),
                        std::string(1, line->tag), Value(std::move(line->values))});
     log(fmt::format("[socketio_on_bin] decoded: {}", repr(decoded)));
-    databroad_.publish(thread_name(), Value(Dict{{TOPIC_WEB, Dict{{SUBTOPIC_RX, Dict{{KEY_DATA, std::move(decoded)}}}}}}));
+    databroad_.publish(thread_name(),
+                       Value(Dict{{TOPIC_WEB, Dict{{SUBTOPIC_RX, Dict{{KEY_DATA, std::move(decoded)}}}}}}));
   } catch (const std::exception& ex) {
     log(fmt::format("[socketio_on_bin] record not decoded: {}", ex.what()));
   }

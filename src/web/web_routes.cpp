@@ -1,7 +1,7 @@
 // HTTP routes of the web server module: index and login pages, test and validate, upload,
 // download and the static files of the installation.
-#include <utility>  // must precede Asio
 #include <fmt/format.h>
+#include <utility>  // must precede Asio
 
 #include <algorithm>
 #include <filesystem>
@@ -29,11 +29,16 @@ const char* kStaticDir = "./ThreadModules/static";
 const char* kTemplateDir = "./ThreadModules/templates";
 
 std::string content_type_for(const fs::path& p) {
-  static const std::pair<const char*, const char*> types[] = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
-      {".ico", "image/x-icon"}, {".map", "application/json"}, {".woff2", "font/woff2"}};
+  static const std::pair<const char*, const char*> types[] = {{".html", "text/html; charset=utf-8"},
+                                                              {".js", "text/javascript; charset=utf-8"},
+                                                              {".mjs", "text/javascript; charset=utf-8"},
+                                                              {".css", "text/css; charset=utf-8"},
+                                                              {".json", "application/json"},
+                                                              {".svg", "image/svg+xml"},
+                                                              {".png", "image/png"},
+                                                              {".ico", "image/x-icon"},
+                                                              {".map", "application/json"},
+                                                              {".woff2", "font/woff2"}};
   const std::string ext = p.extension().string();
   for (const auto& [e, t] : types)
     if (ext == e) return t;
@@ -51,10 +56,14 @@ HttpResponse not_found() { return HttpResponse::text(404, "Not Found"); }
 }  // namespace
 
 Task<HttpResponse> ThreadModule_WebServer::route(const HttpRequest& req) {
-  if (req.method != "GET" && req.method != "POST" && req.method != "HEAD") co_return HttpResponse::text(405, "Method Not Allowed");
+  if (req.method != "GET" && req.method != "POST" && req.method != "HEAD")
+    co_return HttpResponse::text(405, "Method Not Allowed");
   const std::string& p = req.path;
   if (p == "/") co_return co_await page_index(req);
-  if (p == "/test") co_return HttpResponse::text(200, "<!doctype html><html><head><title>Test</title></head><body><h1>Test</h1></body></html>", "text/html; charset=utf-8");
+  if (p == "/test")
+    co_return HttpResponse::text(
+        200, "<!doctype html><html><head><title>Test</title></head><body><h1>Test</h1></body></html>",
+        "text/html; charset=utf-8");
   if (p == "/validate")
     co_return HttpResponse::text(200, json_dump(Value(Dict{{"timestamp", wall_ms()}})), "application/json");
   if (p == "/upload") co_return page_upload(req);

@@ -1,6 +1,6 @@
 // Lifecycle, period report and own commands of the web server module.
-#include <utility>  // must precede Asio
 #include "web/web_server_module.hpp"
+#include <utility>  // must precede Asio
 
 #include <fmt/format.h>
 
@@ -42,17 +42,15 @@ Task<> ThreadModule_WebServer::begin() {
   SioSettings sio;
   sio.eio.max_payload = 10000000;
   sio.namespaces = {"/client"};
-  sio_ = std::make_unique<SocketIoServer>(
-      io(), sio,
-      SocketIoServer::Handlers{
-          [this](const std::string& sid, const Value&) { on_connect(sid); },
-          [this](const std::string& sid) { on_disconnect(sid); },
-          [this](const std::string& sid, const std::string& ev, const List& args, std::optional<std::int64_t>) {
-            on_event(sid, ev, args);
-          },
-          [this](const std::string& line) { log("[socketio] " + line); },
-          accept_connect(),
-      });
+  sio_ = std::make_unique<SocketIoServer>(io(), sio,
+                                          SocketIoServer::Handlers{
+                                              [this](const std::string& sid, const Value&) { on_connect(sid); },
+                                              [this](const std::string& sid) { on_disconnect(sid); },
+                                              [this](const std::string& sid, const std::string& ev, const List& args,
+                                                     std::optional<std::int64_t>) { on_event(sid, ev, args); },
+                                              [this](const std::string& line) { log("[socketio] " + line); },
+                                              accept_connect(),
+                                          });
 
   HttpServerSettings hs;
   const bool login = opts_.get_bool("web_login");
@@ -72,7 +70,8 @@ Task<> ThreadModule_WebServer::begin() {
   hs.origin.port = hs.port;
   hs.origin.local_only = hs.host == "127.0.0.1";
   http_ = std::make_unique<HttpServer>(
-      io(), hs, sio_->engine(), [this](const HttpRequest& r) { return route(r); }, [this](const std::string& l) { log(l); });
+      io(), hs, sio_->engine(), [this](const HttpRequest& r) { return route(r); },
+      [this](const std::string& l) { log(l); });
 
   const std::string prefix = "[web_server::webserver] ";
   log(prefix + fmt::format("starting webserver with host={}", hs.host));
@@ -143,14 +142,14 @@ Task<> ThreadModule_WebServer::onTopicCMDIn(const std::string& cmd, const Value&
 
 void ThreadModule_WebServer::cmd_forward(const Value& data, const Value& rqst_id, const Value& client_id) {
   const std::string topic = data.get_string(KEY_TOPIC);
-  const bool forwarded = !topic.empty() && client_id.is_string() &&
-                         registry_.with_client(client_id.as_string(), [&](WebClient_Struct& c) {
-                           for (TopicPublishFilter_WebClients* f : {static_cast<TopicPublishFilter_WebClients*>(c.FilterRX.get()),
-                                                                    static_cast<TopicPublishFilter_WebClients*>(c.FilterTX.get())}) {
-                             f->reset_filter();
-                             f->enable_stream_topic(topic);
-                           }
-                         });
+  const bool forwarded =
+      !topic.empty() && client_id.is_string() && registry_.with_client(client_id.as_string(), [&](WebClient_Struct& c) {
+        for (TopicPublishFilter_WebClients* f : {static_cast<TopicPublishFilter_WebClients*>(c.FilterRX.get()),
+                                                 static_cast<TopicPublishFilter_WebClients*>(c.FilterTX.get())}) {
+          f->reset_filter();
+          f->enable_stream_topic(topic);
+        }
+      });
   if (!forwarded) {
     publish_result(CMD_FORWARD, RESULT_ERROR, std::nullopt, rqst_id, client_id);
     return;
@@ -165,12 +164,14 @@ void ThreadModule_WebServer::cmd_download_path(const Value& rqst_id, const Value
   }
   auto sub = new_numbered_folder(PATH().DIR_WEBSERVER_DOWNLOAD, "d", 4);
   if (!sub) {
-    publish_result(CMD_RQST_DOWNLOAD_PATH, RESULT_ERROR, Value(Dict{{KEY_ERROR_MSG, "no download folder"}}), rqst_id, client_id);
+    publish_result(CMD_RQST_DOWNLOAD_PATH, RESULT_ERROR, Value(Dict{{KEY_ERROR_MSG, "no download folder"}}), rqst_id,
+                   client_id);
     return;
   }
   std::error_code ec;
   std::string full = fs::absolute(fs::path(PATH().DIR_WEBSERVER_DOWNLOAD) / *sub, ec).string();
-  publish_result(CMD_RQST_DOWNLOAD_PATH, RESULT_OK, Value(Dict{{KEY_SUBPATH, *sub}, {KEY_FOLDER_PATH, full}}), rqst_id, client_id);
+  publish_result(CMD_RQST_DOWNLOAD_PATH, RESULT_OK, Value(Dict{{KEY_SUBPATH, *sub}, {KEY_FOLDER_PATH, full}}), rqst_id,
+                 client_id);
 }
 
 void ThreadModule_WebServer::cmd_download(const Value& data, const Value& rqst_id, const Value& client_id) {

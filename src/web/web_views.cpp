@@ -12,17 +12,18 @@
 namespace mv::web {
 
 const std::vector<std::string>& LIST_VIEWS_DEV() {
-  static const std::vector<std::string> v = {VIEW_DEV_SKETCH,   VIEW_DEV_DB,   VIEW_DEV_TEST,    VIEW_DEV_BACKEND,
-                                             VIEW_DEV_FRONTEND, VIEW_DEV_UI,   VIEW_DEV_SCENE,   VIEW_DEV_LAPDATA_MULTI,
-                                             VIEW_DEV_DEMO,     VIEW_DEV_VANDREL_TOPIC};
+  static const std::vector<std::string> v = {
+      VIEW_DEV_SKETCH, VIEW_DEV_DB,    VIEW_DEV_TEST,          VIEW_DEV_BACKEND, VIEW_DEV_FRONTEND,
+      VIEW_DEV_UI,     VIEW_DEV_SCENE, VIEW_DEV_LAPDATA_MULTI, VIEW_DEV_DEMO,    VIEW_DEV_VANDREL_TOPIC};
   return v;
 }
 
 const std::vector<std::string>& LIST_ALL_OPT_PASS() {
   static const std::vector<std::string> v = {
-      "flavor", "debug", "verbose", "demo", "desktop", "sys", "test", "dev", "login", "ser", "ser2", "can", "ble_client",
-      "ws_client", "ws_server", "mqtt_stream", "tcp_server", "udp", "pubstatecoll", "devices", "firmware", "streams",
-      "files", "tb", "ppk2", "dl24"};
+      "flavor",    "debug",       "verbose",    "demo", "desktop",      "sys",        "test",
+      "dev",       "login",       "ser",        "ser2", "can",          "ble_client", "ws_client",
+      "ws_server", "mqtt_stream", "tcp_server", "udp",  "pubstatecoll", "devices",    "firmware",
+      "streams",   "files",       "tb",         "ppk2", "dl24"};
   return v;
 }
 

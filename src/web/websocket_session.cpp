@@ -1,17 +1,17 @@
 // One Engine.IO WebSocket: accepts the upgrade, reads frames into Engine.IO packets and writes
 // queued packets (text frames for text packets, binary frames for raw bytes).
-#include <utility>  // must precede Asio
 #include <fmt/format.h>
+#include <utility>  // must precede Asio
 
+#include <array>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <array>
-#include <boost/asio/write.hpp>
 #include <deque>
 #include <vector>
 
@@ -29,8 +29,7 @@ constexpr std::size_t kMaxQueuedBytes = std::size_t{256} * 1024 * 1024;
 // Frames gathered into one write at most.
 constexpr std::size_t kMaxFramesPerWrite = 256;
 
-template <class Stream>
-class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnection<Stream>> {
+template <class Stream> class WsConnection : public WsSink, public std::enable_shared_from_this<WsConnection<Stream>> {
  public:
   explicit WsConnection(Stream&& s) : ws(std::move(s)), signal(ws.get_executor()) {
     signal.expires_at(asio::steady_timer::time_point::max());
@@ -172,8 +171,8 @@ asio::awaitable<void> run_websocket_session(Stream stream, http::request<http::e
 }
 
 template asio::awaitable<void> run_websocket_session<PlainStream>(PlainStream, http::request<http::empty_body>,
-                                                                   HttpRequest, std::shared_ptr<ServerContext>);
-template asio::awaitable<void> run_websocket_session<TlsStream>(TlsStream, http::request<http::empty_body>,
-                                                                 HttpRequest, std::shared_ptr<ServerContext>);
+                                                                  HttpRequest, std::shared_ptr<ServerContext>);
+template asio::awaitable<void> run_websocket_session<TlsStream>(TlsStream, http::request<http::empty_body>, HttpRequest,
+                                                                std::shared_ptr<ServerContext>);
 
 }  // namespace mv::web

@@ -14,9 +14,7 @@ using namespace mv::formats;
 
 namespace {
 
-bool close(double a, double b, double abs_tol) {
-  return std::abs(a - b) <= abs_tol + 1e-12 * std::abs(b);
-}
+bool close(double a, double b, double abs_tol) { return std::abs(a - b) <= abs_tol + 1e-12 * std::abs(b); }
 
 }  // namespace
 

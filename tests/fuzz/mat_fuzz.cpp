@@ -43,8 +43,7 @@ bool same_bits(const mv::data::Type_Data& a, const mv::data::Type_Data& b) {
             const V* vb = std::get_if<V>(&sb);
             if constexpr (std::is_arithmetic_v<typename V::value_type>)
               return vb && std::memcmp(va.data(), vb->data(), va.size() * sizeof(va[0])) == 0;
-            else
-              return vb && va == *vb;
+            else return vb && va == *vb;
           },
           a.find(g)->find(t)->storage());
       if (!same) return false;
@@ -64,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (written) {
     const std::optional<mv::data::Type_Data> from_file = mv::formats::mat5_read_direct(path);
-    if (from_file.has_value() != direct.has_value() || (direct && !same_bits(*direct, *from_file)))
-      __builtin_trap();
+    if (from_file.has_value() != direct.has_value() || (direct && !same_bits(*direct, *from_file))) __builtin_trap();
   }
   try {
     mv::data::Type_Data d = mv::formats::mat_read_dataset(path);

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const bool first : {true, false}) {
     const int r = process_data(buf, version, first, [&](const LegacyLine& l) {
       if (l.kind != LegacyLine::Kind::Sample || l.n < 1 || l.n > static_cast<int>(QDL_MAX_VALUES)) std::abort();
-      if (version <= 2 ? legacy_text_layout(l.tag).empty() : (*LOOKUP_DATA_LEN_LOOKUP(version))[static_cast<unsigned char>(l.tag)].len == 0)
+      if (version <= 2 ? legacy_text_layout(l.tag).empty()
+                       : (*LOOKUP_DATA_LEN_LOOKUP(version))[static_cast<unsigned char>(l.tag)].len == 0)
         std::abort();
       (void)legacy_post_process_sample(l.tag, version, {l.cells.data(), static_cast<std::size_t>(l.n)}, out);
     });

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (st2 == SioDecoder::Status::NeedMore) st2 = again.add_binary(a);
     if (st2 != SioDecoder::Status::Packet) continue;  // e.g. JSON nested deeper after encoding
     SioPacket back = again.take();
-    if (back.type != pkt.type && !(enc.attachments.size() && (back.type == SioType::BinaryEvent ||
-                                                              back.type == SioType::BinaryAck)))
+    if (back.type != pkt.type &&
+        !(enc.attachments.size() && (back.type == SioType::BinaryEvent || back.type == SioType::BinaryAck)))
       __builtin_trap();
   }
   return 0;

@@ -46,8 +46,10 @@ Circuit::Circuit(const VehicleLimits& lim) {
     const double k = std::fabs(curvature_[i % n]);
     v[i] = k > 1e-9 ? std::min(lim.v_max, std::sqrt(lim.a_lat_max / k)) : lim.v_max;
   }
-  for (std::size_t i = 1; i < v.size(); ++i) v[i] = std::min(v[i], std::sqrt(v[i - 1] * v[i - 1] + 2 * lim.a_accel * kStep));
-  for (std::size_t i = v.size() - 1; i-- > 0;) v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2 * lim.a_brake * kStep));
+  for (std::size_t i = 1; i < v.size(); ++i)
+    v[i] = std::min(v[i], std::sqrt(v[i - 1] * v[i - 1] + 2 * lim.a_accel * kStep));
+  for (std::size_t i = v.size() - 1; i-- > 0;)
+    v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2 * lim.a_brake * kStep));
   v_.assign(v.begin() + static_cast<std::ptrdiff_t>(n), v.begin() + static_cast<std::ptrdiff_t>(2 * n) + 1);
 }
 

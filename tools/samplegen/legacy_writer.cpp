@@ -47,14 +47,14 @@ void text_line(std::string& out, std::uint32_t ms, char tag, std::string_view la
   out += "#\n";
 }
 
-template <typename T>
-void put(std::string& out, T v) {
+template <typename T> void put(std::string& out, T v) {
   char b[sizeof(T)];
   std::memcpy(b, &v, sizeof v);
   out.append(b, sizeof b);
 }
 
-void binary_line(std::string& out, std::uint32_t ms, char tag, const fm::LegacyBinLayout& lay, const std::vector<double>& v) {
+void binary_line(std::string& out, std::uint32_t ms, char tag, const fm::LegacyBinLayout& lay,
+                 const std::vector<double>& v) {
   const std::size_t start = out.size();
   put(out, ms);
   out += kSep;

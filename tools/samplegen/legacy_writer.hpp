@@ -11,8 +11,8 @@
 namespace mv::samplegen {
 
 struct LegacyLog {
-  std::string content;                           // the file's bytes
-  std::map<std::string, std::int64_t> counts;    // samples per data-set group
+  std::string content;                         // the file's bytes
+  std::map<std::string, std::int64_t> counts;  // samples per data-set group
 };
 
 // Rewrites a QDL v6 buffer as a version 1..5 log. Throws SamplegenError for other versions.

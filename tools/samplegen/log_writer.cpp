@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <optional>
 #include <numbers>
+#include <optional>
 #include <random>
 
 #include <fmt/format.h>
@@ -181,8 +181,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogPlan& sp, const
 
   const VehicleLimits lim = sp.motorcycle ? VehicleLimits{45, 10, 5, 9} : VehicleLimits{38, 9, 3.5, 8};
   // Gyroscope bias at 24 degC and its temperature slope; the IMU warms up over the log.
-  const double gyro_bias[3] = {0.012, -0.007, 0.004};                // rad/s
-  const double gyro_bias_temp[3] = {0.0004, -0.0003, 0.0002};        // rad/s per degC
+  const double gyro_bias[3] = {0.012, -0.007, 0.004};                  // rad/s
+  const double gyro_bias_temp[3] = {0.0004, -0.0003, 0.0002};          // rad/s per degC
   const double temp_start = 25.0, temp_rise = 12.0, temp_tau = 600.0;  // degC, degC, s
   auto imu_temp = [&](double t) { return temp_start + temp_rise * (1.0 - std::exp(-t / temp_tau)); };
   // The logger's running bias estimate is off by a small constant per axis.
@@ -212,14 +212,15 @@ LogOutcome write_log(const std::filesystem::path& file, const LogPlan& sp, const
   out.id_i32(tag::TAG_META, t0, meta, 1, sp.eventlog_num);
   out.id_i32(tag::TAG_META, t0, meta, 3, sp.device_id);
   const std::pair<std::uint16_t, std::string> texts[] = {
-      {4, "logger-fw"}, {5, "release"}, {6, "main"}, {7, "6.2.1"}, {8, "2024-05-20 10:12:00"},
-      {9, sp.device_name}, {10, "MV-L6"}, {11, "esp32s3"}};
+      {4, "logger-fw"},           {5, "release"},      {6, "main"},   {7, "6.2.1"},
+      {8, "2024-05-20 10:12:00"}, {9, sp.device_name}, {10, "MV-L6"}, {11, "esp32s3"}};
   for (const auto& [id, text] : texts) out.id_var(MsgType::MSG_ID_ID_STRING, tag::TAG_META, t0, meta, id, text);
   out.id_u64(tag::TAG_META, t0, meta, 15, static_cast<std::uint64_t>(sp.utc_start_ms));
   out.id_i32(tag::TAG_META, t0, meta, 16, nav_flags);
   // Mounting roll, pitch and yaw in radians.
   for (std::uint16_t id : {17, 18, 19}) out.id_f32(tag::TAG_META, t0, meta, id, sp.mount_deg[id - 17] / kRad2Deg);
-  out.id_var(MsgType::MSG_ID_ID_STRING, tag::TAG_STRING_LOG, t0, "StringLog", 0, fmt::format("log {} started", sp.lognum));
+  out.id_var(MsgType::MSG_ID_ID_STRING, tag::TAG_STRING_LOG, t0, "StringLog", 0,
+             fmt::format("log {} started", sp.lognum));
 
   double s = -30.0, v = 0.0, prev_theta = 0.0, prev_phi = 0.0, course_deg = 0.0, max_v = 0.0;
   bool braking = false;
@@ -278,7 +279,9 @@ LogOutcome write_log(const std::filesystem::path& file, const LogPlan& sp, const
     const double v_limit = tp.v_profile * factor_of_lap(s) * factor_of_loss(s);
     if (loss_factor < 1.0 && recovered_at < 0 && s - loss_lap_start >= corner_end && v >= v_limit - 1e-9)
       recovered_at = s - loss_lap_start;
-    double v_new = t < t_stand ? 0.0 : braking ? std::max(0.0, v - a_stop * dt) : std::min(v_limit, v + lim.a_accel * dt);
+    double v_new = t < t_stand ? 0.0
+                   : braking   ? std::max(0.0, v - a_stop * dt)
+                               : std::min(v_limit, v + lim.a_accel * dt);
     // A slower next lap brakes down to its pace instead of dropping speed in one step.
     if (sp.lap_variation > 0 && !braking && t >= t_stand) v_new = std::max(v_new, v - lim.a_brake * dt);
     const double a_long = (v_new - v) / dt;
@@ -320,7 +323,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogPlan& sp, const
       next_imu_ev += 2000;
       res.events.emplace_back(ms, fmt::format("imu.temp: {:.2f}", temp));
       for (int a = 0; a < 3; ++a)
-        res.events.emplace_back(ms, fmt::format("imu.g.bias.total.{}: {:.6f}", "xyz"[a], bias[a] + bias_estimate_error[a]));
+        res.events.emplace_back(ms,
+                                fmt::format("imu.g.bias.total.{}: {:.6f}", "xyz"[a], bias[a] + bias_estimate_error[a]));
     }
 
     if (rel_ms >= next_mag) {  // 50 Hz
@@ -334,18 +338,20 @@ LogOutcome write_log(const std::filesystem::path& file, const LogPlan& sp, const
     if (rel_ms >= next_baro) {  // 25 Hz
       next_baro += 40;
       const double h = sp.origin_alt + tp.altitude;
-      out.i32(tag::TAG_BARO_ALTITUDE, ms, "Baro_Altitude", static_cast<std::int32_t>(std::lround((h + noise(0.15)) * 10)));
+      out.i32(tag::TAG_BARO_ALTITUDE, ms, "Baro_Altitude",
+              static_cast<std::int32_t>(std::lround((h + noise(0.15)) * 10)));
       const double p = 101325.0 * std::pow(1.0 - 2.25577e-5 * h, 5.25588);
       out.f32x2(tag::TAG_BARO_PRESSURE, ms, "Baro_Pressure", p + noise(2.0), 24.0 + 0.5 * std::sin(t / 300.0));
     }
     const bool gps_out = t >= sp.gps_outage_start && t < sp.gps_outage_start + sp.gps_outage_length;
     if (rel_ms >= next_gps && gps_out) next_gps += 100;  // no fix: the receiver sends nothing
-    if (rel_ms >= next_gps) {  // 10 Hz
+    if (rel_ms >= next_gps) {                            // 10 Hz
       next_gps += 100;
       const geo::LatLon ll = geo::project_plane_2_latlon({tp.north + noise(0.3), tp.west + noise(0.3)}, origin);
       out.f64x2(tag::TAG_GPS_POSITION, ms, "GPS_Position", ll.lat, ll.lon);
       // The logger reports speed over ground in units of 0.1 km/h.
-      out.u16(tag::TAG_GPS_VELOCITY, ms, "GPS_Speed", static_cast<std::uint16_t>(std::lround(std::max(0.0, v + noise(0.05)) * 36)));
+      out.u16(tag::TAG_GPS_VELOCITY, ms, "GPS_Speed",
+              static_cast<std::uint16_t>(std::lround(std::max(0.0, v + noise(0.05)) * 36)));
       if (v > 0.5) course_deg = std::fmod(360.0 - std::fmod(tp.heading * kRad2Deg, 360.0), 360.0);
       out.u16(tag::TAG_GPS_HEADING, ms, "GPS_Heading", static_cast<std::uint16_t>(std::lround(course_deg * 10) % 3600));
       out.i32(tag::TAG_GPS_ALTITUDE, ms, "GPS_Altitude",
@@ -353,7 +359,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogPlan& sp, const
       const std::int64_t day_ms = (utc_day_ms + rel_ms) % 86400000;
       const std::int64_t sec = day_ms / 1000;
       out.u32(tag::TAG_GPS_TIME, ms, "GPS_Time",
-              static_cast<std::uint32_t>((sec / 3600) * 1000000 + (sec / 60 % 60) * 10000 + (sec % 60) * 100 + day_ms % 1000 / 10));
+              static_cast<std::uint32_t>((sec / 3600) * 1000000 + (sec / 60 % 60) * 10000 + (sec % 60) * 100 +
+                                         day_ms % 1000 / 10));
       sentences += 3;
     }
     if (rel_ms >= next_1hz) {  // 1 Hz
@@ -368,7 +375,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogPlan& sp, const
       truth_heading.push_back(std::round(std::remainder(tp.heading, 2 * kPi) * 1e5) * 1e-5);
       truth_temp.push_back(std::round(imu_temp(t) * 1e3) * 1e-3);
       truth_yaw_rate.push_back(std::round(yaw_rate * 1e5) * 1e-5);
-      out.u32(tag::TAG_GPS_DATE, ms, "GPS_Date", static_cast<std::uint32_t>(sp.day * 10000 + sp.month * 100 + sp.year % 100));
+      out.u32(tag::TAG_GPS_DATE, ms, "GPS_Date",
+              static_cast<std::uint32_t>(sp.day * 10000 + sp.month * 100 + sp.year % 100));
       const int sats = 11 + static_cast<int>(rng() % 4);
       out.u8(tag::TAG_GPS_SATCOUNT, ms, "GPS_Info1", static_cast<std::uint8_t>(sats));
       out.u8(tag::TAG_GPS_FIX, ms, "GPS_Fix", 3);
@@ -376,8 +384,8 @@ LogOutcome write_log(const std::filesystem::path& file, const LogPlan& sp, const
       out.u32(tag::TAG_GPS_FAILED_SC, ms, "GPS_Info3", 0);
       const double volt = 12.6 - 0.4 * t / std::max(t_total, 1.0);
       out.f32x2(tag::TAG_BATTERY_DATA, ms, "Battery_Data", volt + noise(0.01), 0.35 + noise(0.02));
-      const std::string nmea = fmt::format("$GPRMC,{},A,,,,,{:.1f},{:.1f},,,*00\r\n", hhmmss((utc_day_ms + rel_ms) % 86400000),
-                                           v * 1.943844, course_deg);
+      const std::string nmea = fmt::format("$GPRMC,{},A,,,,,{:.1f},{:.1f},,,*00\r\n",
+                                           hhmmss((utc_day_ms + rel_ms) % 86400000), v * 1.943844, course_deg);
       out.id_var(MsgType::MSG_ID_ID_BINARY, tag::TAG_BYTES_LOG, ms, "BytesLog", 4, nmea);
       if (ticks_1hz++ % 30 == 0) {
         res.events.emplace_back(ms, fmt::format("bat.volt: {:.2f}", volt));

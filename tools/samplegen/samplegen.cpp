@@ -32,8 +32,7 @@ Ymd parse_date(const std::string& date) {
                                    std::chrono::day{static_cast<unsigned>(r.d)}}
            .ok())
     throw SamplegenError(fmt::format("--date must be YYYY-MM-DD (optionally followed by _text), got '{}'", date));
-  if (date.find_first_of("/\\") != std::string::npos)
-    throw SamplegenError("--date must not contain a path separator");
+  if (date.find_first_of("/\\") != std::string::npos) throw SamplegenError("--date must not contain a path separator");
   return r;
 }
 
@@ -54,17 +53,17 @@ void write_text_atomic(const std::filesystem::path& path, const std::string& tex
   std::filesystem::rename(tmp, path);
 }
 
-template <typename T>
-T number(const std::string& opt, const std::string& s) {
+template <typename T> T number(const std::string& opt, const std::string& s) {
   T v{};
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) throw SamplegenError(fmt::format("{} needs a number, got '{}'", opt, s));
+  if (ec != std::errc() || p != s.data() + s.size())
+    throw SamplegenError(fmt::format("{} needs a number, got '{}'", opt, s));
   return v;
 }
 
 // An older-format log: the v6 log is generated into a temporary file and rewritten.
-LogOutcome write_legacy_log(const std::filesystem::path& folder, const std::string& file, int version, const LogPlan& sp,
-                            const Circuit& circuit) {
+LogOutcome write_legacy_log(const std::filesystem::path& folder, const std::string& file, int version,
+                            const LogPlan& sp, const Circuit& circuit) {
   const auto tmp = folder / (file + ".v6.tmp");
   LogOutcome r = write_log(tmp, sp, circuit);
   std::ifstream f(tmp, std::ios::binary);
@@ -114,7 +113,8 @@ void validate(const Options& o) {
   if (outage_given && !(o.gps_outage_start >= 0 && o.gps_outage_length > 0 && o.gps_outage_length <= 600))
     throw SamplegenError("--gps-outage needs START >= 0 and LENGTH within (0, 600] seconds");
   // The logger clock is 32-bit milliseconds: all logs of the day must fit.
-  if (o.logs * (log_minutes(o) * 60.0 + 120.0) * 1000.0 > 4.0e9) throw SamplegenError("--logs x --minutes exceed the logger clock");
+  if (o.logs * (log_minutes(o) * 60.0 + 120.0) * 1000.0 > 4.0e9)
+    throw SamplegenError("--logs x --minutes exceed the logger clock");
 }
 
 Options parse_args(const std::vector<std::string>& args) {
@@ -143,23 +143,20 @@ Options parse_args(const std::vector<std::string>& args) {
       if (comma == std::string::npos) throw SamplegenError("--lap-loss needs LAP,SECONDS");
       o.loss_lap = number<int>(a, v.substr(0, comma));
       o.loss_seconds = number<double>(a, v.substr(comma + 1));
-    }
-    else if (a == "--gps-outage") {
+    } else if (a == "--gps-outage") {
       const std::string& v = value();
       const auto comma = v.find(',');
       if (comma == std::string::npos) throw SamplegenError("--gps-outage needs START,LENGTH");
       o.gps_outage_start = number<double>(a, v.substr(0, comma));
       o.gps_outage_length = number<double>(a, v.substr(comma + 1));
-    }
-    else if (a == "--imu-mount") {
+    } else if (a == "--imu-mount") {
       const std::string& v = value();
       const auto c1 = v.find(','), c2 = c1 == std::string::npos ? c1 : v.find(',', c1 + 1);
       if (c2 == std::string::npos) throw SamplegenError("--imu-mount needs ROLL,PITCH,YAW");
       o.imu_mount_deg[0] = number<double>(a, v.substr(0, c1));
       o.imu_mount_deg[1] = number<double>(a, v.substr(c1 + 1, c2 - c1 - 1));
       o.imu_mount_deg[2] = number<double>(a, v.substr(c2 + 1));
-    }
-    else throw SamplegenError(fmt::format("unknown option '{}'", a));
+    } else throw SamplegenError(fmt::format("unknown option '{}'", a));
   }
   validate(o);
   return o;
@@ -180,14 +177,16 @@ nlohmann::json generate_day(const Options& o) {
   const std::int32_t device_id = 4711;
   const LogPlan base{};
   for (const std::string& line :
-       {fmt::format("cfg.name: {}", name), fmt::format("cfg.id: {}", device_id), fmt::format("cfg.DEVICE_ID: {}", device_id),
-        fmt::format("cfg.vehicle_type_is_car: {}", moto ? 0 : 1), fmt::format("cfg.vehicle_type_is_motorcycle: {}", moto ? 1 : 0),
+       {fmt::format("cfg.name: {}", name), fmt::format("cfg.id: {}", device_id),
+        fmt::format("cfg.DEVICE_ID: {}", device_id), fmt::format("cfg.vehicle_type_is_car: {}", moto ? 0 : 1),
+        fmt::format("cfg.vehicle_type_is_motorcycle: {}", moto ? 1 : 0),
         // The logger keeps its mounting angles in radians.
         fmt::format("cfg.MOUNT_ROLL: {:.9f}", o.imu_mount_deg[0] * kDeg2Rad),
         fmt::format("cfg.MOUNT_PITCH: {:.9f}", o.imu_mount_deg[1] * kDeg2Rad),
         fmt::format("cfg.MOUNT_YAW: {:.9f}", o.imu_mount_deg[2] * kDeg2Rad),
         fmt::format("cfg.sampletime_accelgyro: {}", 1000.0 / o.rate_imu),
-        fmt::format("cfg.track_gate_a_lat: {:.7f}", base.origin_lat), fmt::format("cfg.track_gate_a_lon: {:.7f}", base.origin_lon),
+        fmt::format("cfg.track_gate_a_lat: {:.7f}", base.origin_lat),
+        fmt::format("cfg.track_gate_a_lon: {:.7f}", base.origin_lon),
         fmt::format("cfg.track_gate_a_alt: {:.1f}", base.origin_alt), std::string("cfg.track_gate_a_head: 0.0"),
         fmt::format("device.name: {}", name), fmt::format("device.id: {}", device_id)})
     events.emplace_back(100, line);
@@ -218,7 +217,8 @@ nlohmann::json generate_day(const Options& o) {
     sp.device_name = name;
     const std::string file = fmt::format("LOG{:02}.{}", n, o.version == 6 ? "qdl" : "TXT");
     events.emplace_back(t0, fmt::format("storage.logfile.new: {}", file));
-    LogOutcome r = o.version == 6 ? write_log(folder / file, sp, circuit) : write_legacy_log(folder, file, o.version, sp, circuit);
+    LogOutcome r =
+        o.version == 6 ? write_log(folder / file, sp, circuit) : write_legacy_log(folder, file, o.version, sp, circuit);
     events.insert(events.end(), r.events.begin(), r.events.end());
     const auto t_end = static_cast<std::uint32_t>(r.truth["t_end"].get<double>() * 1000.0 + 0.5);
     events.emplace_back(t_end + 50, fmt::format("storage.state: closed {}", file));
@@ -238,7 +238,9 @@ nlohmann::json generate_day(const Options& o) {
       {"minutes", o.minutes},
       {"rate_imu", o.rate_imu},
       {"eventlog", "EventLog01.qel"},
-      {"track", {{"lap_length_m", circuit.length()}, {"origin", {{"lat", base.origin_lat}, {"lon", base.origin_lon}, {"alt", base.origin_alt}}}}},
+      {"track",
+       {{"lap_length_m", circuit.length()},
+        {"origin", {{"lat", base.origin_lat}, {"lon", base.origin_lon}, {"alt", base.origin_alt}}}}},
       {"logs", std::move(logs)},
   };
   if (o.ev) truth["ev"] = true;

@@ -14,15 +14,27 @@ std::vector<std::uint8_t> can_vehicle_frame(double speed_mps, double accel_mps2,
   const auto sp = static_cast<std::uint16_t>(std::clamp(std::lround(speed_mps * 100.0), 0L, 65535L));
   const auto ac = static_cast<std::int16_t>(std::clamp(std::lround(accel_mps2 * 1000.0), -32768L, 32767L));
   const auto acu = static_cast<std::uint16_t>(ac);
-  return {static_cast<std::uint8_t>(sp & 0xFF), static_cast<std::uint8_t>(sp >> 8), static_cast<std::uint8_t>(acu & 0xFF),
-          static_cast<std::uint8_t>(acu >> 8), static_cast<std::uint8_t>(counter & 0x0F), 0, 0, 0};
+  return {static_cast<std::uint8_t>(sp & 0xFF),
+          static_cast<std::uint8_t>(sp >> 8),
+          static_cast<std::uint8_t>(acu & 0xFF),
+          static_cast<std::uint8_t>(acu >> 8),
+          static_cast<std::uint8_t>(counter & 0x0F),
+          0,
+          0,
+          0};
 }
 
 std::vector<std::uint8_t> can_battery_frame(double volt, double amp) {
   const auto v = static_cast<std::uint16_t>(std::lround(volt * 100.0));
   const auto a = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(amp * 100.0)));
-  return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(a >> 8),
-          static_cast<std::uint8_t>(a & 0xFF), 0, 0, 0, 0};
+  return {static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v & 0xFF),
+          static_cast<std::uint8_t>(a >> 8),
+          static_cast<std::uint8_t>(a & 0xFF),
+          0,
+          0,
+          0,
+          0};
 }
 
 void write_samplegen_dbc(const std::filesystem::path& folder) {

@@ -40,7 +40,8 @@ void segment_desktop(qApplication& app, const Options& o) {
       [&app, open_path, web_open](DataBroadcaster& db, StateVector&, StopEvent&) {
         if (!app.thread_wait_for_subscribe({"desktop"}, 10000)) return;
         if (!open_path.empty())
-          db.publish("appseg_desktop_main", Dict{{"desktop", Dict{{"cmd", Dict{{"cmd", "open_filepath"}, {"file_path", open_path}}}}}});
+          db.publish("appseg_desktop_main",
+                     Dict{{"desktop", Dict{{"cmd", Dict{{"cmd", "open_filepath"}, {"file_path", open_path}}}}}});
         else if (web_open)
           db.publish("appseg_desktop_main", Dict{{"desktop", Dict{{"cmd", Dict{{"cmd", "open_web"}}}}}});
       });

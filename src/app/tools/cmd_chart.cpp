@@ -31,7 +31,8 @@ std::size_t parse_count(const std::string& opt, const std::string& text) {
 // Values as their shortest float text reads, not the widened double's digits.
 nlohmann::json floats(const std::vector<float>& v) {
   nlohmann::json a = nlohmann::json::array();
-  for (const float f : v) a.push_back(std::isfinite(f) ? nlohmann::json(std::stod(fmt::format("{}", f))) : nlohmann::json());
+  for (const float f : v)
+    a.push_back(std::isfinite(f) ? nlohmann::json(std::stod(fmt::format("{}", f))) : nlohmann::json());
   return a;
 }
 
@@ -71,7 +72,8 @@ int run_chart(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool kRegistered = register_command({"chart", "chart data of one trace of a .mat data set as JSON", kUsage, run_chart});
+const bool kRegistered =
+    register_command({"chart", "chart data of one trace of a .mat data set as JSON", kUsage, run_chart});
 
 }  // namespace
 }  // namespace mv::tool

@@ -35,13 +35,14 @@ int run_convert(const std::vector<std::string>& args) {
   mv::syslogger().setLevel(mv::LogLevel::Warning);
   for (std::int64_t n : a.lognums) {
     const auto path = raw_path(a.root, a.date, n);
-    if (!mv::convert::ReadLogfile(path, {}, opt)) throw std::runtime_error(fmt::format("conversion of {} failed", path.string()));
+    if (!mv::convert::ReadLogfile(path, {}, opt))
+      throw std::runtime_error(fmt::format("conversion of {} failed", path.string()));
   }
   return 0;
 }
 
 const bool kRegistered = register_command({"convert", "raw logs to LOGnn.mat with their side files",
-                                          "convert ROOT DATE LOGNUM... [--dbc-dir DIR]", run_convert});
+                                           "convert ROOT DATE LOGNUM... [--dbc-dir DIR]", run_convert});
 
 }  // namespace
 

@@ -81,12 +81,14 @@ int run_dump(const std::vector<std::string>& args) {
     std::printf("%s\n", gname.c_str());
     for (const auto& [tname, s] : g.items())
       std::printf("  %-24s len=%s first=%s last=%s min=%s max=%s\n", tname.c_str(), s["len"].dump().c_str(),
-                  s["first"].dump().c_str(), s["last"].dump().c_str(), s["min"].dump().c_str(), s["max"].dump().c_str());
+                  s["first"].dump().c_str(), s["last"].dump().c_str(), s["min"].dump().c_str(),
+                  s["max"].dump().c_str());
   }
   return 0;
 }
 
-const bool kRegistered = register_command({"dump", "structure and statistics of a data file (.qdl, .qel, .mat, .db)", "dump FILE [--json]", run_dump});
+const bool kRegistered = register_command(
+    {"dump", "structure and statistics of a data file (.qdl, .qel, .mat, .db)", "dump FILE [--json]", run_dump});
 
 }  // namespace
 }  // namespace mv::tool

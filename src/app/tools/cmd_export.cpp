@@ -20,7 +20,8 @@ namespace mv::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "export ROOT DATE LOGNUM gpx|vbo|csv [--out FILE] [--traces G/T,... [--dt S] [--time-group G] [--start S] [--end S]]";
+    "export ROOT DATE LOGNUM gpx|vbo|csv [--out FILE] [--traces G/T,... [--dt S] [--time-group G] [--start S] [--end "
+    "S]]";
 
 // The chosen traces of the log (processed when there is a processed data set) as a CSV table.
 std::string export_csv(const LogCommandArgs& a, logfiles::LogFile& log) {
@@ -37,8 +38,8 @@ std::string export_csv(const LogCommandArgs& a, logfiles::LogFile& log) {
   if (!ld) ld = log.getLogData(false);
   if (!ld) throw std::runtime_error(fmt::format("log {} of {} has no converted data set", a.lognums.front(), a.date));
   std::string out = a.options.contains("out")
-                              ? a.options.at("out")
-                              : std::filesystem::path(log.getFilepathOut()).replace_extension(".csv").string();
+                        ? a.options.at("out")
+                        : std::filesystem::path(log.getFilepathOut()).replace_extension(".csv").string();
   // Written in pieces; the file appears only when the whole text is in it.
   std::optional<AtomicFileWriter> file;
   std::string error;
@@ -87,7 +88,8 @@ int run_export(const std::vector<std::string>& args) {
       written = store::file_move(*written, folder, true, target.filename().string()) ? out : std::nullopt;
     }
   }
-  if (!written) throw std::runtime_error(fmt::format("no {} written for log {} of {}", format, a.lognums.front(), a.date));
+  if (!written)
+    throw std::runtime_error(fmt::format("no {} written for log {} of {}", format, a.lognums.front(), a.date));
   std::fputs((*written + "\n").c_str(), stdout);
   return 0;
 }

@@ -16,8 +16,8 @@ int run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool kRegistered = register_command({"fix-all", "repair old group names in every data set of a logfiles root",
-                                          "fix-all ROOT", run});
+const bool kRegistered =
+    register_command({"fix-all", "repair old group names in every data set of a logfiles root", "fix-all ROOT", run});
 
 }  // namespace
 }  // namespace mv::tool

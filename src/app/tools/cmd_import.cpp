@@ -90,19 +90,20 @@ int run_import(const std::vector<std::string>& args) {
       ++imported;
     }
   }
-  if (imported == 0) throw std::runtime_error(fmt::format("nothing imported into {} (the files are there already)", date));
+  if (imported == 0)
+    throw std::runtime_error(fmt::format("nothing imported into {} (the files are there already)", date));
   quiet.restore();
   for (const std::string& line : report) std::fputs((line + "\n").c_str(), stdout);
   return 0;
 }
 
-const bool kRegistered = register_command(
-    {"import", "raw logs, event logs or a GPX track into a date folder",
-     "import ROOT DATE FILE... [--lognum N]\n"
-     "  LOGnn.qdl / LOGnn.TXT are copied with the event logs of their folder that recorded them;\n"
-     "  EventLogee.qel files are copied as given; a .gpx track becomes log N (default: the next\n"
-     "  free number) converted. Files already in the day are never replaced.",
-     run_import});
+const bool kRegistered =
+    register_command({"import", "raw logs, event logs or a GPX track into a date folder",
+                      "import ROOT DATE FILE... [--lognum N]\n"
+                      "  LOGnn.qdl / LOGnn.TXT are copied with the event logs of their folder that recorded them;\n"
+                      "  EventLogee.qel files are copied as given; a .gpx track becomes log N (default: the next\n"
+                      "  free number) converted. Files already in the day are never replaced.",
+                      run_import});
 
 }  // namespace
 

@@ -36,7 +36,10 @@ geo::LatLon parse_gate(const std::string& text, std::string_view what) {
 int run_laps(const std::vector<std::string>& args) {
   const LogCommandArgs a = parse_log_command(args, {"track", "store", "gate", "gate-b"}, kUsage);
   if (a.lognums.size() != 1) throw std::runtime_error(fmt::format("usage: {}", kUsage));
-  const auto option = [&](const char* k) { auto it = a.options.find(k); return it == a.options.end() ? nullptr : &it->second; };
+  const auto option = [&](const char* k) {
+    auto it = a.options.find(k);
+    return it == a.options.end() ? nullptr : &it->second;
+  };
   if (option("track") && option("gate")) throw std::runtime_error("give either --track or --gate");
   if (option("gate-b") && !option("gate")) throw std::runtime_error("--gate-b needs --gate");
   syslogger().setLevel(LogLevel::Warning);
@@ -52,7 +55,7 @@ int run_laps(const std::vector<std::string>& args) {
       const std::int64_t track_id = *given;
       const std::filesystem::path store =
           option("store") ? std::filesystem::path(*option("store"))
-                       : std::filesystem::absolute(PATH().DIR_DATA) / tracks::TracksManager::kFileName;
+                          : std::filesystem::absolute(PATH().DIR_DATA) / tracks::TracksManager::kFileName;
       if (!std::filesystem::exists(store)) throw std::runtime_error(fmt::format("no tracks store {}", store.string()));
       tracks::TracksManager tm(store);
       const auto track = tm.getTrack_byID(track_id);

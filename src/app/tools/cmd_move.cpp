@@ -21,10 +21,12 @@ int run_move(const std::vector<std::string>& args) {
   syslogger().setLevel(LogLevel::Error);
   ConsoleSilenced quiet;
   logfiles::LogFileManager manager(a.root);
-  if (!manager.getLogfile(a.date, a.lognums.front())) throw std::runtime_error(fmt::format("no log {} in {}", a.lognums.front(), a.date));
+  if (!manager.getLogfile(a.date, a.lognums.front()))
+    throw std::runtime_error(fmt::format("no log {} in {}", a.lognums.front(), a.date));
   if (!manager.hasDatestring(args[3])) throw std::runtime_error(fmt::format("no date folder {}", args[3]));
   if (!manager.moveLogfile(a.date, a.lognums.front(), args[3]))
-    throw std::runtime_error(fmt::format("log {} not moved: {} already holds files of that log", a.lognums.front(), args[3]));
+    throw std::runtime_error(
+        fmt::format("log {} not moved: {} already holds files of that log", a.lognums.front(), args[3]));
   return 0;
 }
 

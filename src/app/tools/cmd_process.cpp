@@ -30,11 +30,11 @@ int run_process(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool kRegistered = register_command(
-    {"process", "converted logs to LOGnn/LOGnn_out.mat with their process parameters",
-     "process ROOT DATE LOGNUM... [--config basic|default|develop|drive|master_nav]\n"
-     "  runs the named processing configuration (default: default) over each converted log",
-     run_process});
+const bool kRegistered =
+    register_command({"process", "converted logs to LOGnn/LOGnn_out.mat with their process parameters",
+                      "process ROOT DATE LOGNUM... [--config basic|default|develop|drive|master_nav]\n"
+                      "  runs the named processing configuration (default: default) over each converted log",
+                      run_process});
 
 }  // namespace
 

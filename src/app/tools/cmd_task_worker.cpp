@@ -21,7 +21,7 @@ int run(const std::vector<std::string>& args) {
 }
 
 const bool kRegistered = register_command({"task-worker", "run one task job for the program (internal)",
-                                          "task-worker --shm NAME --job JOB [--params JSON]", run});
+                                           "task-worker --shm NAME --job JOB [--params JSON]", run});
 
 }  // namespace
 }  // namespace mv::tool

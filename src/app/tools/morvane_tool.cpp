@@ -28,7 +28,8 @@ std::vector<Command>& registry() {
 
 int print_help() {
   std::string out = "usage: morvane-tool COMMAND [ARGS...]\n\ncommands:\n  help  list the commands\n";
-  for (const auto& c : commands()) out += "  " + c.name + std::string(c.name.size() < 12 ? 12 - c.name.size() : 1, ' ') + c.summary + "\n";
+  for (const auto& c : commands())
+    out += "  " + c.name + std::string(c.name.size() < 12 ? 12 - c.name.size() : 1, ' ') + c.summary + "\n";
   std::fputs(out.c_str(), stdout);
   return 0;
 }
@@ -38,7 +39,8 @@ namespace {
 std::int64_t parse_lognum(const std::string& s) {
   std::int64_t v = 0;
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || v < 0) throw std::runtime_error(fmt::format("not a log number: '{}'", s));
+  if (ec != std::errc() || p != s.data() + s.size() || v < 0)
+    throw std::runtime_error(fmt::format("not a log number: '{}'", s));
   return v;
 }
 }  // namespace
@@ -57,7 +59,8 @@ LogCommandArgs parse_log_command(const std::vector<std::string>& args, const std
   std::vector<std::string> words;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() > 2 && a.starts_with("--") && std::find(option_names.begin(), option_names.end(), a.substr(2)) != option_names.end()) {
+    if (a.size() > 2 && a.starts_with("--") &&
+        std::find(option_names.begin(), option_names.end(), a.substr(2)) != option_names.end()) {
       if (i + 1 >= args.size()) throw std::runtime_error(fmt::format("{} needs a value", a));
       out.options[a.substr(2)] = args[++i];
     } else {

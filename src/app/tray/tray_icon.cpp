@@ -22,7 +22,9 @@ constexpr const char* kPrefix = "[tray_icon] ";
 
 #ifndef MV_HAVE_TRAY
 
-void Post_StartTray(qApplication&) { Log(std::string(kPrefix) + "tray icon is not part of this build - running without tray"); }
+void Post_StartTray(qApplication&) {
+  Log(std::string(kPrefix) + "tray icon is not part of this build - running without tray");
+}
 
 #else
 

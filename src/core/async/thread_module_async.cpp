@@ -61,7 +61,8 @@ Task<std::optional<Value>> ThreadModule_AsyncBase::send_cmd_await_result(const s
                                                                          int timeout_ms) {
   // Results arrive through the callback on this same thread; the wait polls them every 10 ms.
   auto inbox = std::make_shared<std::deque<Value>>();
-  std::int64_t id = register_result_callback(topic, [inbox](const Value& r) { inbox->push_back(r); }, -1);
+  std::int64_t id = register_result_callback(
+      topic, [inbox](const Value& r) { inbox->push_back(r); }, -1);
   send_cmd(topic, cmd, params, id);
   std::int64_t last = mono_ms();
   List partials;

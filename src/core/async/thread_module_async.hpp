@@ -17,8 +17,7 @@
 
 namespace mv {
 
-template <typename T = void>
-using Task = boost::asio::awaitable<T>;
+template <typename T = void> using Task = boost::asio::awaitable<T>;
 
 // Lets a task on an event loop sleep until a time-out ends or an entry reaches `inbox` while it
 // is empty (the task empties its inbox before each wait, so no entry is left waiting). Detaches

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
     // server sends the frames queued in one turn in one write.
     h.on_connect = [&io, &sio](const std::string& sid, const Value& auth) {
       auto timer = std::make_shared<boost::asio::steady_timer>(io, kAuthDelay);
-      timer->async_wait([&sio, timer, sid, auth = auth.is_null() ? Value(Dict{}) : auth](
-                            const boost::system::error_code& ec) mutable {
+      timer->async_wait([&sio, timer, sid,
+                         auth = auth.is_null() ? Value(Dict{}) : auth](const boost::system::error_code& ec) mutable {
         if (!ec) sio->emit_one(sid, "auth", std::move(auth));
       });
     };

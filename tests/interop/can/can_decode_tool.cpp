@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     std::string hex;
     in >> id >> hex;
     std::vector<std::uint8_t> payload;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) payload.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+      payload.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
     const auto d = mv::formats::can_msg_decode(db.db, id, payload);
     mv::Value out(mv::Dict{{"id", static_cast<std::int64_t>(id)}, {"name", d.name}, {"signals", mv::Value(d.signals)}});
     std::cout << mv::json_dump(out) << "\n";

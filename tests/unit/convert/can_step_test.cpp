@@ -36,14 +36,14 @@ TEST(CanStep, SideFilesWithDecodedGroups) {
   fs::copy_file(fixtures() / "vectors.dbc", tmp.path / "dbc" / "a_vectors.dbc");
   fs::copy_file(fixtures() / "second.dbc", tmp.path / "dbc" / "b_second.dbc");
   const std::vector<CanFrame> frames = {
-      {0.5, 256, 8, {0, 0x20, 0x4E, 0, 0, 0, 0, 0}},       // both files define 0x100: the first listed wins
+      {0.5, 256, 8, {0, 0x20, 0x4E, 0, 0, 0, 0, 0}},            // both files define 0x100: the first listed wins
       {1.0, 0x18FF1234, 8, {2, 0x34, 0x12, 0xFF, 0, 0, 0, 0}},  // a signal named "Time"
-      {1.5, 5, 0, {}},                                      // unknown identifier
+      {1.5, 5, 0, {}},                                          // unknown identifier
       {2.0, 256, 1, {0}},  // too short for the first file's 0x100: the search goes on to the second
-      {2.2, 256, 0, {}},                                    // no payload (text logs): not decoded
+      {2.2, 256, 0, {}},   // no payload (text logs): not decoded
       {2.5, 768, 2, {1, 2}},
-      {3.0, 545, 8, {0x41, 0x08, 0x02, 0, 0, 0, 0, 0}},     // multiplexed: switch 1
-      {3.5, 545, 8, {0x40, 0x08, 0x02, 0, 0, 0, 0, 0}},     // switch 0
+      {3.0, 545, 8, {0x41, 0x08, 0x02, 0, 0, 0, 0, 0}},  // multiplexed: switch 1
+      {3.5, 545, 8, {0x40, 0x08, 0x02, 0, 0, 0, 0, 0}},  // switch 0
   };
   const std::string raw = (tmp.path / "LOG05.qdl").string();
   CanStepOptions opt;
@@ -58,7 +58,8 @@ TEST(CanStep, SideFilesWithDecodedGroups) {
   std::string qel;
   ASSERT_TRUE(read_text_file(tmp.path / "LOG05_can.qel", qel));
   EXPECT_EQ(std::count(qel.begin(), qel.end(), '\n'), 8);
-  EXPECT_NE(qel.find("[1000] rx: id=x18FF1234, dlc=8, data=[x02, x34, x12, xFF, x00, x00, x00, x00]\n"), std::string::npos);
+  EXPECT_NE(qel.find("[1000] rx: id=x18FF1234, dlc=8, data=[x02, x34, x12, xFF, x00, x00, x00, x00]\n"),
+            std::string::npos);
   EXPECT_NE(qel.find("[1500] rx: id=x005, dlc=0, data=[]\n"), std::string::npos);
   const auto failed = cap.out.find("can_db_decode failed for msg_id=256");
   EXPECT_NE(failed, std::string::npos);

@@ -23,12 +23,15 @@ struct Day {
   fs::path folder = root / "2024-05-01";
   Day() { fs::create_directories(folder); }
   ~Day() { fs::remove_all(root); }
-  void write(const std::string& name, const std::string& text) { std::ofstream(folder / name, std::ios::binary) << text; }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(folder / name, std::ios::binary) << text;
+  }
 };
 
 TEST(EventLogLookup, LogNumbersInLines) {
   EXPECT_EQ(eventlog_line_lognums("[5000] storage.logfile.new: LOG07.qdl"), std::vector<std::int64_t>{7});
-  EXPECT_EQ(eventlog_line_lognums("[5] New Logfile Started LOG3.TXT and LOG12_qdl"), (std::vector<std::int64_t>{3, 12}));
+  EXPECT_EQ(eventlog_line_lognums("[5] New Logfile Started LOG3.TXT and LOG12_qdl"),
+            (std::vector<std::int64_t>{3, 12}));
   EXPECT_EQ(eventlog_line_lognums("[5] storage.dlog: new LOG123.qdl"), std::vector<std::int64_t>{123});
   EXPECT_TRUE(eventlog_line_lognums("[5] file.dlog.name: LOG07.qdl").empty());
   EXPECT_TRUE(eventlog_line_lognums("[5] storage.logfile.new: LOG.qdl").empty());
@@ -36,7 +39,9 @@ TEST(EventLogLookup, LogNumbersInLines) {
 
 TEST(EventLogLookup, WhichEventLogsCoverWhichLogs) {
   Day day;
-  day.write("EventLog01.qel", "[100] storage.logfile.new: LOG01.qdl\nstorage.logfile.new: LOG09.qdl\n[200] storage.logfile.new: LOG02.qdl\n");
+  day.write(
+      "EventLog01.qel",
+      "[100] storage.logfile.new: LOG01.qdl\nstorage.logfile.new: LOG09.qdl\n[200] storage.logfile.new: LOG02.qdl\n");
   day.write("EventLog02.TXT", "[100] New Logfile Started: LOG03.TXT\n");
   const std::string f = day.folder.string();
   EXPECT_EQ(getAllLogfileNum_inEventLog(1, f), (std::vector<std::int64_t>{1, 2}));  // line without stamp ignored
@@ -79,7 +84,8 @@ TEST(EventLogConvert, ByPathByDateAndCutPerLog) {
   log["GPS"].set("Speed", data::Type_Trace{std::vector<double>{1, 2, 3}});
   store::store_mat(log, store::getLogfilepath_Converted("2024-05-01", std::int64_t{1}, {}, day.root.string()));
   ASSERT_TRUE(ExtractEventlog_forLog("2024-05-01", {1}, std::nullopt, day.root.string()));
-  const data::Type_Data cut = store::load_mat(store::getEventLogOut_Path("2024-05-01", std::int64_t{1}, 1, day.root.string()));
+  const data::Type_Data cut =
+      store::load_mat(store::getEventLogOut_Path("2024-05-01", std::int64_t{1}, 1, day.root.string()));
   ASSERT_TRUE(cut.contains("bat.volt"));
   EXPECT_EQ(cut.find("bat.volt")->find("Time")->to_doubles(), (std::vector<double>{2.0, 4.0}));
   EXPECT_FALSE(cut.contains("lap.time"));

@@ -2,9 +2,9 @@
 // split and continuation files, side files and HTML views, and damaged logs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -36,8 +36,7 @@ std::string slurp(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), {}};
 }
 
-template <typename T>
-std::string le(T v) {
+template <typename T> std::string le(T v) {
   std::string s(sizeof v, '\0');
   std::memcpy(s.data(), &v, sizeof v);
   return s;
@@ -82,13 +81,16 @@ TEST(ReadLogfile, VersionFromNameOrContent) {
 TEST(ReadLogfile, Version4BarometerAcrossASplitFile) {
   const auto dir = temp_dir("split");
   auto k = [](std::uint32_t ms, float p) { return bin_line(ms, 'K', le(p) + "|" + le(20.5f), 18); };
-  write(dir / "LOG03.TXT", bin_line(1000, 'U', "4", 10) + k(1000, 95000.f) +
-                               bin_line(1010, 'A', le<std::int16_t>(1000) + "|" + le<std::int16_t>(0) + "|" + le<std::int16_t>(-1000), 17) +
-                               k(1040, 95001.f) + bin_line(1050, '-', "S", 10) + k(1060, 1.f));
+  write(
+      dir / "LOG03.TXT",
+      bin_line(1000, 'U', "4", 10) + k(1000, 95000.f) +
+          bin_line(1010, 'A', le<std::int16_t>(1000) + "|" + le<std::int16_t>(0) + "|" + le<std::int16_t>(-1000), 17) +
+          k(1040, 95001.f) + bin_line(1050, '-', "S", 10) + k(1060, 1.f));
   write(dir / "LOG04.TXT", bin_line(1070, 'U', "4", 10) + bin_line(1070, '-', "+", 10) + k(1080, 95002.f));
   const auto d = ReadLogfile(dir / "LOG03.TXT");
   ASSERT_TRUE(d);
-  EXPECT_EQ(tr(*d, "Baro_Pressure", "Pressure").f64(), (std::vector<double>{95000, 95001, 95002}));  // 1.0 after the marker is not read
+  EXPECT_EQ(tr(*d, "Baro_Pressure", "Pressure").f64(),
+            (std::vector<double>{95000, 95001, 95002}));  // 1.0 after the marker is not read
   EXPECT_EQ(tr(*d, "Baro_Pressure", "Temperature").f64(), (std::vector<double>{20.5, 20.5, 20.5}));
   EXPECT_DOUBLE_EQ(tr(*d, "Accelerometer", "AccelX").f64()[0], 3.9);
   EXPECT_DOUBLE_EQ(tr(*d, "Accelerometer", "AccelZ").f64()[0], -3.9);
@@ -101,11 +103,12 @@ TEST(ReadLogfile, StringAndBytesLogsGoToSideFilesAndEscapedViews) {
   const auto dir = temp_dir("side");
   const std::uint8_t nonascii[] = {0xff, 0x01};
   const std::string at = "AT\r\nOK\n";
-  write(dir / "LOG05.qdl", str(logformat_encode_uint8('U', 6, 1000)) + str(logformat_encode_string_id('l', 0, "a<b>&c\r\n", 1500)) +
-                               str(logformat_encode_string_id('l', 2, "x\ty", 1000)) +
-                               str(logformat_encode_binary_id('n', 1, {reinterpret_cast<const std::uint8_t*>(at.data()), at.size()}, 1200)) +
-                               str(logformat_encode_binary_id('n', 9, nonascii, 1300)) +
-                               str(logformat_encode_uint8('S', 7, 1300)));
+  write(
+      dir / "LOG05.qdl",
+      str(logformat_encode_uint8('U', 6, 1000)) + str(logformat_encode_string_id('l', 0, "a<b>&c\r\n", 1500)) +
+          str(logformat_encode_string_id('l', 2, "x\ty", 1000)) +
+          str(logformat_encode_binary_id('n', 1, {reinterpret_cast<const std::uint8_t*>(at.data()), at.size()}, 1200)) +
+          str(logformat_encode_binary_id('n', 9, nonascii, 1300)) + str(logformat_encode_uint8('S', 7, 1300)));
   const auto d = ReadLogfile(dir / "LOG05.qdl");
   ASSERT_TRUE(d);
   EXPECT_FALSE(d->contains("StringLog"));
@@ -145,7 +148,8 @@ TEST(ReadLogfile, DamagedLogsConvertTheirIntactParts) {
       std::size_t flips = 0;
       if (damage == 0) bad.resize(bad.size() / 2 + 5);  // cut inside a line
       else
-        for (std::size_t pos = 100; pos < bad.size(); pos += 531, ++flips) bad[pos] = static_cast<char>(bad[pos] ^ 0x5A);
+        for (std::size_t pos = 100; pos < bad.size(); pos += 531, ++flips)
+          bad[pos] = static_cast<char>(bad[pos] ^ 0x5A);
       write(dir / c.name, bad);
       const auto d = ReadLogfile(dir / c.name);
       ASSERT_TRUE(d) << c.name;

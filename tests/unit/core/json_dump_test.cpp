@@ -24,7 +24,11 @@ TEST(JsonDump, StringEscapes) {
       {"abc", R"("abc")", R"("abc")"},
       {"a\"b\\c", R"("a\"b\\c")", R"("a\"b\\c")"},
       {"\n\r\t\b\f", R"("\n\r\t\b\f")", R"("\n\r\t\b\f")"},
-      {std::string("x\0y\x01\x1f\x7f", 6), R"("x\u0000y\u0001\u001f)" "\x7f\"", R"("x\u0000y\u0001\u001f)" "\x7f\""},
+      {std::string("x\0y\x01\x1f\x7f", 6),
+       R"("x\u0000y\u0001\u001f)"
+       "\x7f\"",
+       R"("x\u0000y\u0001\u001f)"
+       "\x7f\""},
       {"ab\"", R"("ab\"")", R"("ab\"")"},
       {"\"ab", R"("\"ab")", R"("\"ab")"},
       {"é-€-😀", "\"é-€-😀\"", R"("\u00e9-\u20ac-\ud83d\ude00")"},
@@ -53,8 +57,10 @@ TEST(JsonDump, NumbersMatchReprAndRoundTrip) {
   EXPECT_EQ(json_dump(Value(List{std::nan(""), std::numeric_limits<double>::infinity(), -0.0, 0.0})),
             "[null, null, -0.0, 0.0]");
 
-  std::vector<double> ds = {1.0,     0.1,     1e16,   1e15,    9999999999999998.0, 1e-5,   1e-4,  0.00012345,
-                            5e-324,  1.7976931348623157e308, 2.5e-310, 123456789.125, -3.75, 1e22, 1.5e300, 2.0 / 3.0};
+  std::vector<double> ds = {1.0,      0.1,           1e16,       1e15,   9999999999999998.0,
+                            1e-5,     1e-4,          0.00012345, 5e-324, 1.7976931348623157e308,
+                            2.5e-310, 123456789.125, -3.75,      1e22,   1.5e300,
+                            2.0 / 3.0};
   std::mt19937_64 rng(42);
   for (int k = 0; k < 2000; ++k) {
     std::uint64_t bits = rng();

@@ -18,7 +18,8 @@ TEST(Options, DefaultsAndKinds) {
   EXPECT_EQ(option_table().front().name, std::string("debug"));
   EXPECT_EQ(option_table().back().name, std::string("onsen"));
 
-  Options p = parse({"--debug", "--web_port", "8080", "--flavor", "x", "--ser_rts", "False", "--ser_dtr=", "--open=a b.qdl"});
+  Options p =
+      parse({"--debug", "--web_port", "8080", "--flavor", "x", "--ser_rts", "False", "--ser_dtr=", "--open=a b.qdl"});
   EXPECT_TRUE(p.flag("debug"));
   EXPECT_EQ(p.integer("web_port"), 8080);
   EXPECT_EQ(p.text("flavor"), "x");
@@ -71,7 +72,8 @@ TEST(Options, FixedOptionSetKeepsOnlyFiveFields) {
   EXPECT_TRUE(o.flag("debug"));
   EXPECT_TRUE(o.flag("setup_dir_logfiles"));
   EXPECT_EQ(o.text("open"), "f.qdl");
-  for (const char* f : {"web", "web_open", "files", "view_logfiles", "desktop", "view_settings"}) EXPECT_TRUE(o.flag(f)) << f;
+  for (const char* f : {"web", "web_open", "files", "view_logfiles", "desktop", "view_settings"})
+    EXPECT_TRUE(o.flag(f)) << f;
   EXPECT_EQ(o.text("flavor"), "logdata");
   EXPECT_EQ(o.integer("ws_server_port"), 5001);  // derived from the fixed parse
 }

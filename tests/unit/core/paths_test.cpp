@@ -31,7 +31,8 @@ TEST(Paths, DefaultsFoldersAndLogFile) {
   EXPECT_EQ(PATH().PATH_CONFIG_JSON, "./data/config.json");
   EXPECT_EQ(PATH().DIR_TRACKS, "./res/tracks");
   EXPECT_EQ(PATH().DIR_WEBSERVER_UPLOAD, "./tmp/uploads");
-  for (const char* d : {"tmp", "data", "logfiles", "log", "log_sys", "res/tracks"}) EXPECT_TRUE(fs::is_directory(tmp.path / d)) << d;
+  for (const char* d : {"tmp", "data", "logfiles", "log", "log_sys", "res/tracks"})
+    EXPECT_TRUE(fs::is_directory(tmp.path / d)) << d;
   fs::path logfile = syslogger().logfile();
   EXPECT_EQ(logfile.parent_path().parent_path(), tmp.path);
   EXPECT_EQ(logfile.parent_path().filename(), "log_sys");
@@ -83,7 +84,8 @@ TEST(Paths, MalformedSettingsStopWithoutTouchingTheFolder) {
       EXPECT_NE(std::string(e.what()).find(fs::path(c.file).filename().string()), std::string::npos) << e.what();
     }
     std::vector<std::string> entries;
-    for (const auto& e : fs::recursive_directory_iterator(tmp.path)) entries.push_back(fs::relative(e.path(), tmp.path).string());
+    for (const auto& e : fs::recursive_directory_iterator(tmp.path))
+      entries.push_back(fs::relative(e.path(), tmp.path).string());
     std::sort(entries.begin(), entries.end());
     std::vector<std::string> want = {"data", c.file};
     std::sort(want.begin(), want.end());

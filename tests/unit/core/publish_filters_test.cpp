@@ -40,12 +40,14 @@ TEST(WebClientFilters, DefaultOptionSet) {
   EXPECT_EQ(tx.BASE_FILTER, J(R"({"system": true, "msgs": true, "logfiles": true, "logfile": true,
       "logdata": {"result": true}, "logdata_multi": {"result": true},
       "state": {"state": {"logfiles": true, "logfile": true, "system": true, "streams": true, "devices": true, "files": true}},
-      "streams": true, "devices": true, "files": true})")) << repr(tx.BASE_FILTER);
+      "streams": true, "devices": true, "files": true})"))
+      << repr(tx.BASE_FILTER);
   EXPECT_EQ(rx.BASE_FILTER, J(R"({"system": true,
       "state": {"cmd": true, "state": {"system": true, "streams": true, "devices": true, "files": true}},
       "web": {"cmd": true, "client": true}, "logfiles": {"cmd": true}, "logfile": {"cmd": true},
       "logdata": {"cmd": true}, "logdata_multi": {"cmd": true}, "streams": true, "devices": true, "files": true,
-      "desktop": {"cmd": true}})")) << repr(rx.BASE_FILTER);
+      "desktop": {"cmd": true}})"))
+      << repr(rx.BASE_FILTER);
   EXPECT_EQ(tx.FILTER, tx.BASE_FILTER);
   EXPECT_EQ(rx.FILTER, rx.BASE_FILTER);
 }
@@ -69,13 +71,17 @@ TEST(WebClientFilters, EachOptionOpensItsTopics) {
     const char* rx;
   } cases[] = {
       {"ws_server", R"({"ws_server": {"result": true}})", R"({"ws_server": {"cmd": true}})"},
-      {"ws_client", R"({"ws_client": {"result": true}, "state.state.ws_client": true})", R"({"ws_client": {"cmd": true}})"},
+      {"ws_client", R"({"ws_client": {"result": true}, "state.state.ws_client": true})",
+       R"({"ws_client": {"cmd": true}})"},
       {"ser", R"({"ser": {"result": true}, "state.state.ser": true})", R"({"ser": {"cmd": true}})"},
-      {"ble_client", R"({"ble_client": {"result": true}, "state.state.ble_client": true})", R"({"ble_client": {"cmd": true}})"},
-      {"can", R"({"can": {"result": true, "rx": true}, "state.state.can": true})", R"({"can": {"cmd": true, "tx": true}})"},
+      {"ble_client", R"({"ble_client": {"result": true}, "state.state.ble_client": true})",
+       R"({"ble_client": {"cmd": true}})"},
+      {"can", R"({"can": {"result": true, "rx": true}, "state.state.can": true})",
+       R"({"can": {"cmd": true, "tx": true}})"},
       {"db", R"({"db_status": {"result": true}, "db_data": {"result": true}, "tracks": {"result": true}})",
        R"({"db_status": {"cmd": true}, "db_data": {"cmd": true}, "tracks": {"cmd": true}})"},
-      {"firmware", R"({"firmware": true, "state.state.firmware": true})", R"({"firmware": true, "state.state.firmware": true})"},
+      {"firmware", R"({"firmware": true, "state.state.firmware": true})",
+       R"({"firmware": true, "state.state.firmware": true})"},
       {"dev", R"({"develop": true, "dev1": true, "dev2": true, "dev3": true, "state.state.dev3": true})",
        R"({"develop": true, "dev1": true, "dev3": true, "state.state.develop": true})"},
       {"ppk2", R"({"state.state.ppk2": true})", R"({"state.state.ppk2": true})"},

@@ -113,7 +113,8 @@ TEST(PerformanceTimer, ReportUnitsAndTotal) {
   PerformanceTimer t;
   t.start_ms() = 1000;
   t.steps() = {{"read", 1000 + 2499}, {"Step1", 1000 + 2499 + 2500}, {"slow", 1000 + 4999 + 150000}};
-  EXPECT_EQ(t.report(), std::string(42, '_') + "\n- read: 2499.00 ms\n- Step1: 2.50 s\n- slow: 2.50 min\n\nTotal: 152500.00 ms\n" +
+  EXPECT_EQ(t.report(), std::string(42, '_') +
+                            "\n- read: 2499.00 ms\n- Step1: 2.50 s\n- slow: 2.50 min\n\nTotal: 152500.00 ms\n" +
                             std::string(42, '_') + "\n");
   PerformanceTimer u;
   u.step();

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include "core/async/thread_module_async.hpp"
 #include "core/options.hpp"
 #include "core/thread_module.hpp"
-#include "core/async/thread_module_async.hpp"
 #include "value_print.hpp"
 
 using namespace mv;
@@ -31,7 +31,8 @@ class AsyncModule : public ThreadModule_AsyncBase {
   }
 
  protected:
-  Task<> onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id, const Value& client_id) override {
+  Task<> onTopicCMDIn(const std::string& cmd, const Value& data, const Value& rqst_id,
+                      const Value& client_id) override {
     if (cmd == "slow") co_await delay(200);
     if (cmd == "ask") {
       auto r = co_await send_cmd_await_result("peer", data.get_string("what"), Value(), 300);

@@ -17,7 +17,8 @@ namespace {
 // A module whose "boom" command throws and whose "echo" command answers with its parameters.
 class EchoModule : public ThreadModule_Base {
  public:
-  EchoModule(const std::string& name, DataBroadcaster& db, StopEvent& stop) : ThreadModule_Base(name, db, stop, Options()) {
+  EchoModule(const std::string& name, DataBroadcaster& db, StopEvent& stop)
+      : ThreadModule_Base(name, db, stop, Options()) {
     TOPIC = "echo";
     _period_dt = 50;
   }
@@ -136,7 +137,10 @@ TEST(ThreadModule, PendingRequestTimesOutAndDelayRestartsIt) {
   const auto t0 = mono_ms();
   // A delay keeps it alive past its first deadline.
   std::this_thread::sleep_for(200ms);
-  r.db.publish("peer", Dict{{"other", Dict{{"result", Dict{{"result", "delay"}, {"rqst_id", id}, {"content", Dict{{"progress", 0.5}}}}}}}});
+  r.db.publish(
+      "peer",
+      Dict{{"other",
+            Dict{{"result", Dict{{"result", "delay"}, {"rqst_id", id}, {"content", Dict{{"progress", 0.5}}}}}}}});
   ASSERT_TRUE(eventually([&] { return calls >= 2; }));
   const auto elapsed = mono_ms() - t0;
   EXPECT_GE(elapsed, 450);  // 200 ms + a full new time-out

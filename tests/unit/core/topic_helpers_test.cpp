@@ -19,12 +19,10 @@ TEST(TopicParams, TypeRules) {
     ParamType type;
     bool want;
   } cases[] = {
-      {"x", T::Text, true},        {1, T::Text, false},
-      {7, T::Integer, true},       {true, T::Integer, true},   {1.0, T::Integer, false},
-      {"7", T::Integer, false},    {1.5, T::Float, true},      {1, T::Float, false},
-      {false, T::Float, false},    {List{}, T::List, true},    {Dict{}, T::List, false},
-      {Dict{}, T::Mapping, true},  {List{}, T::Mapping, false}, {nullptr, T::Mapping, false},
-      {arr, T::List, false},
+      {"x", T::Text, true},        {1, T::Text, false},          {7, T::Integer, true},    {true, T::Integer, true},
+      {1.0, T::Integer, false},    {"7", T::Integer, false},     {1.5, T::Float, true},    {1, T::Float, false},
+      {false, T::Float, false},    {List{}, T::List, true},      {Dict{}, T::List, false}, {Dict{}, T::Mapping, true},
+      {List{}, T::Mapping, false}, {nullptr, T::Mapping, false}, {arr, T::List, false},
   };
   for (const auto& c : cases) {
     const Value data = Dict{{"p", c.v}};

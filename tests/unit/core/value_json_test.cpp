@@ -21,10 +21,20 @@ TEST(Value, DictKeepsInsertionOrderAndDeepCopies) {
 }
 
 TEST(Value, FormatDoubleLikeAFloatRepr) {
-  struct Case { double d; const char* want; } cases[] = {
-      {1.0, "1.0"}, {0.1, "0.1"}, {100000.0, "100000.0"}, {1e16, "1e+16"}, {1e-5, "1e-05"},
-      {0.0001, "0.0001"}, {-2.5, "-2.5"}, {123456789.125, "123456789.125"}, {1.5e300, "1.5e+300"},
-      {std::nan(""), "nan"}, {-std::numeric_limits<double>::infinity(), "-inf"}};
+  struct Case {
+    double d;
+    const char* want;
+  } cases[] = {{1.0, "1.0"},
+               {0.1, "0.1"},
+               {100000.0, "100000.0"},
+               {1e16, "1e+16"},
+               {1e-5, "1e-05"},
+               {0.0001, "0.0001"},
+               {-2.5, "-2.5"},
+               {123456789.125, "123456789.125"},
+               {1.5e300, "1.5e+300"},
+               {std::nan(""), "nan"},
+               {-std::numeric_limits<double>::infinity(), "-inf"}};
   for (const auto& c : cases) EXPECT_EQ(format_double(c.d), c.want) << c.want;
 }
 
@@ -40,7 +50,8 @@ TEST(Json, RoundTripKeepsOrderAndKinds) {
 
 TEST(Json, FileFormSortsIndentsAndKeepsNonAscii) {
   Value v = Dict{{"b", List{1, 2}}, {"a", "Grüße"}, {"n", std::nan("")}};
-  EXPECT_EQ(json_dump_file_form(v), "{\n    \"a\": \"Grüße\",\n    \"b\": [\n        1,\n        2\n    ],\n    \"n\": null\n}");
+  EXPECT_EQ(json_dump_file_form(v),
+            "{\n    \"a\": \"Grüße\",\n    \"b\": [\n        1,\n        2\n    ],\n    \"n\": null\n}");
   EXPECT_EQ(json_dump(Value("é😀"), JsonStyle{-1, false, true}), R"("\u00e9\ud83d\ude00")");
   EXPECT_EQ(json_dump(v, kJsonCompact), R"({"b":[1,2],"a":"Grüße","n":null})");
 }
@@ -69,9 +80,17 @@ TEST(Value, GetIntTakesWholePartOrFallsBack) {
     Value v;
     std::int64_t want;
   } cases[] = {
-      {7, 7},         {true, 1},       {-3.9, -3},     {9.2e18, 9200000000000000000},
-      {9.3e18, -1},   {-1e300, -1},    {1e300, -1},    {inf, -1},
-      {std::nan(""), -1}, {"7", -1},   {nullptr, -1},
+      {7, 7},
+      {true, 1},
+      {-3.9, -3},
+      {9.2e18, 9200000000000000000},
+      {9.3e18, -1},
+      {-1e300, -1},
+      {1e300, -1},
+      {inf, -1},
+      {std::nan(""), -1},
+      {"7", -1},
+      {nullptr, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(Value(Dict{{"k", c.v}}).get_int("k", -1), c.want) << repr(c.v);
   EXPECT_EQ(Value(Dict{}).get_int("k", 5), 5);

@@ -35,12 +35,24 @@ TEST(TraceCopy, OverrideRulesAndChecks) {
     V b_x;  // B/x afterwards
   } cases[] = {
       {"override replaces", "x", "x", "B", true, true, "", {1, 2}},
-      {"keep without override", "x", "x", "B", false, false,
-       "Warning: Trace_Copy - Dst-Trace already exists found: B->x\n", {9, 9}},
+      {"keep without override",
+       "x",
+       "x",
+       "B",
+       false,
+       false,
+       "Warning: Trace_Copy - Dst-Trace already exists found: B->x\n",
+       {9, 9}},
       {"missing destination group", "x", "x", "C", true, false, "Trace_Copy: Dst GroupName not found: C\n", {9, 9}},
       {"same group and name", "x", "x", "", true, false, "Trace_Copy: Copy to same Group->Trace - 'A->x'\n", {9, 9}},
-      {"missing source keeps the destination", "nope", "x", "B", true, false,
-       "Warning: Trace_Copy - Trace A/nope does not exist\n", {9, 9}},
+      {"missing source keeps the destination",
+       "nope",
+       "x",
+       "B",
+       true,
+       false,
+       "Warning: Trace_Copy - Trace A/nope does not exist\n",
+       {9, 9}},
   };
   for (const auto& c : cases) {
     Type_Data d = sample_data();
@@ -88,7 +100,8 @@ TEST(GroupEdit, RenameCopyDelete) {
 TEST(GroupEdit, RenameSwitchSortAndCleanup) {
   Type_Data d;
   Type_Group& g = d["G"];
-  for (const char* n : {"b", "Progress", "_tmp1", "a", "Time", "tmp"}) g.set(n, Type_Trace(V{static_cast<double>(n[0])}));
+  for (const char* n : {"b", "Progress", "_tmp1", "a", "Time", "tmp"})
+    g.set(n, Type_Trace(V{static_cast<double>(n[0])}));
   Group_Cleanup(d, "G");
   EXPECT_EQ(g.keys(), (Names{"b", "Progress", "a", "Time", "tmp"}));
   Group_sortTraces(d, "G");
@@ -144,9 +157,8 @@ TEST(GroupBuild, CreatedTraces) {
   d["G"].set("Time", Type_Trace(V{0, 0.5, 1}));
   ASSERT_TRUE(Trace_Create_Func_byTime(d, "G", "sq", [](double t) { return t * t; }));
   ASSERT_TRUE(Trace_Create_Func_byIndex(d, "G", "idx", [](std::size_t i) { return 2.0 * static_cast<double>(i); }));
-  ASSERT_TRUE(Trace_Create_Func(d, "G", "sum", [](const mv::Dict& s) {
-    return Value(s.at("sq").as_double() + s.at("idx").as_double());
-  }));
+  ASSERT_TRUE(Trace_Create_Func(
+      d, "G", "sum", [](const mv::Dict& s) { return Value(s.at("sq").as_double() + s.at("idx").as_double()); }));
   EXPECT_EQ(values(d, "G", "sum"), (V{0, 2.25, 5}));
   ASSERT_TRUE(Trace_Create_Const(d, "G", Names{"zero", "z2"}));
   EXPECT_EQ(values(d, "G", "z2"), (V{0, 0, 0}));

@@ -73,8 +73,8 @@ TEST(TimeGrid, SampleCounts) {
   struct Case {
     double t_start, t_end, dt;
     std::size_t n;
-  } cases[] = {{0, 10, 1, 10}, {0, 0.5, 1, 0}, {0, 1, 0.001, 1000}, {2, 3, 1, 1}, {5, 1, 1, 0}, {0, 1, 0, 0},
-               {0, 1e200, 1e-100, 0}};  // more samples than any index reaches: no grid
+  } cases[] = {{0, 10, 1, 10}, {0, 0.5, 1, 0}, {0, 1, 0.001, 1000},  {2, 3, 1, 1},
+               {5, 1, 1, 0},   {0, 1, 0, 0},   {0, 1e200, 1e-100, 0}};  // more samples than any index reaches: no grid
   for (const auto& c : cases) {
     const V g = uniform_time_grid(c.dt, c.t_end, c.t_start);
     ASSERT_EQ(g.size(), c.n) << c.t_start << ".." << c.t_end << " dt " << c.dt;

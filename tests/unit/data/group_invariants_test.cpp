@@ -169,7 +169,7 @@ TEST(ScratchNames, ResamplingInPlaceLeavesUserGroupsWithTemporaryNames) {
   Type_Data d;
   d.set("G", three_samples());
   Type_Group user = three_samples();
-  d.set("_", user);   // the names resampling in place used to work under
+  d.set("_", user);  // the names resampling in place used to work under
   d.set("_G", user);
   EXPECT_TRUE(Group_Resample(d, "G", 0.5));
   Group_Create_fromGroup(d, "G", "G", 1.0, {"Speed"});

@@ -143,7 +143,8 @@ TEST(GroupSplitCrop, BoundaryCases) {
     std::int64_t i_start;
     std::optional<std::int64_t> i_end;
     V want;
-  } index_cases[] = {{-2, std::nullopt, {2, 3}}, {1, 2, {1, 2}}, {0, 99, {0, 1, 2, 3}}, {3, 1, {}}, {0, -1, {0, 1, 2, 3}}};
+  } index_cases[] = {
+      {-2, std::nullopt, {2, 3}}, {1, 2, {1, 2}}, {0, 99, {0, 1, 2, 3}}, {3, 1, {}}, {0, -1, {0, 1, 2, 3}}};
   for (const auto& c : index_cases) {
     Type_Data d;
     d.set("G", g);
@@ -269,8 +270,11 @@ TEST(TimeSync, ByTraceAndByTimestamp) {
   // A largest shift beyond the window tries every scorable shift, however large (or NaN: none).
   struct Limit {
     double max_shift, want;
-  } limits[] = {{1e6, -1.0}, {1e300, -1.0}, {std::numeric_limits<double>::infinity(), -1.0},
-                {std::numeric_limits<double>::quiet_NaN(), 0.0}, {-1e300, 0.0}};
+  } limits[] = {{1e6, -1.0},
+                {1e300, -1.0},
+                {std::numeric_limits<double>::infinity(), -1.0},
+                {std::numeric_limits<double>::quiet_NaN(), 0.0},
+                {-1e300, 0.0}};
   for (const auto& l : limits) {
     Type_Data a = recording(0, false), b = recording(1.0, false);
     SyncByTrace p;

@@ -112,8 +112,9 @@ TEST(TraceArith, DeltaIntegralDerivativeAndChecks) {
   EXPECT_FALSE(Trace_OffsetCorrection(d, "G", "nope"));
   cap.finish();
   EXPECT_EQ(cap.out, "Trace_Limit: Error - No Limit given\n");
-  for (const char* line : {"Warning - Trace_Scale: G::nope not found", "Warning - Trace_RemoveStartOffset: Group H does not exist",
-                           "Trace_OffsetCorrection: Group or Trace not found 'Data[G][nope]'"})
+  for (const char* line :
+       {"Warning - Trace_Scale: G::nope not found", "Warning - Trace_RemoveStartOffset: Group H does not exist",
+        "Trace_OffsetCorrection: Group or Trace not found 'Data[G][nope]'"})
     EXPECT_NE(cap.log.find(line), std::string::npos) << line << "\n" << cap.log;
   EXPECT_EQ(d.find("G")->keys(), before.find("G")->keys());
   expect_same(vals(d, "b"), vals(before, "b"), "unchanged");
@@ -149,7 +150,8 @@ TEST(TraceSearch, ExtremaAltitudeOutliers) {
   EXPECT_EQ(best.time, 2) << "the sample at t_end is not examined";
   EXPECT_DOUBLE_EQ(Trace_getAvg(d, "G", "v", 1.0, 4.0), 2.0);
   OutputCapture cap;
-  EXPECT_TRUE(std::isnan(Trace_getAvg(d, "G", "v", std::nullopt, std::nullopt, [](double, std::size_t) { return false; })));
+  EXPECT_TRUE(
+      std::isnan(Trace_getAvg(d, "G", "v", std::nullopt, std::nullopt, [](double, std::size_t) { return false; })));
   cap.finish();
   EXPECT_EQ(cap.out, "Trace_GetAVG: no values were counted - returning nan\n");
 
@@ -158,7 +160,8 @@ TEST(TraceSearch, ExtremaAltitudeOutliers) {
   expect_same(vals(d, "tmp2"), {100, 100, 101.5, 101.5, 99}, "reference per sample");
 
   Type_Data o = data_with({0, 1, 2, 3}, {{"x", {1, 2, kNan, 1}}});
-  EXPECT_EQ(Trace_RemoveAusreisser(o, "G", "x"), (std::vector<std::size_t>{0, 1, 2, 3})) << "NaN makes every sample an outlier";
+  EXPECT_EQ(Trace_RemoveAusreisser(o, "G", "x"), (std::vector<std::size_t>{0, 1, 2, 3}))
+      << "NaN makes every sample an outlier";
   Type_Data p = data_with({0, 1, 2, 3, 4, 5}, {{"x", {1, 1, 1, 1, 1, 50}}});
   EXPECT_EQ(Trace_RemoveAusreisser(p, "G", "x", 2, true), (std::vector<std::size_t>{5}));
   expect_same(vals(p, "Time"), {0, 1, 2, 3, 4}, "deleted from every trace");
@@ -171,7 +174,8 @@ TEST(GroupSelect, SplitByValueAndDownSample) {
   expect_same(parts.find("1")->find("v")->to_doubles(), {10, 30}, "samples 0 and 2");
   EXPECT_FALSE(parts.find("1")->contains("ID"));
   const GroupMap named = Group_Split_ByTraceValue(
-      *d.find("G"), "ID", [](const mv::Value& v) -> std::optional<std::string> {
+      *d.find("G"), "ID",
+      [](const mv::Value& v) -> std::optional<std::string> {
         if (v.as_double() == 2) return std::nullopt;
         return "same";
       },
@@ -237,8 +241,8 @@ TEST(TraceRotate, PlaneAndSpace) {
   EXPECT_NEAR(vals(deg, "y")[0], 1, 1e-15) << "degrees";
   // About x by 90 degrees then about z by 90 degrees: (0, 1, 0) -> (0, 0, 1) -> (0, 0, 1);
   // (1, 0, 0) -> (1, 0, 0) -> (0, 1, 0).
-  Trace_Rotate3D(d, "G", "x", "y", "z", {.TRACE_ANGLE_X = 90.0, .TRACE_ANGLE_Z = 90.0, .angle_in_degree = true},
-                 "X", "Y", "Z");
+  Trace_Rotate3D(d, "G", "x", "y", "z", {.TRACE_ANGLE_X = 90.0, .TRACE_ANGLE_Z = 90.0, .angle_in_degree = true}, "X",
+                 "Y", "Z");
   expect_same(vals(d, "X"), {0, 0}, "");
   expect_same(vals(d, "Y"), {1, 0}, "");
   expect_same(vals(d, "Z"), {0, 1}, "");
@@ -258,20 +262,28 @@ TEST(TraceRotate, PlaneAndSpace) {
 
 TEST(TraceApply, CallablesOverSamples) {
   Type_Data d = data_with({0, 1, 2}, {{"a", {1, 2, 3}}, {"b", {10, 20, 30}}});
-  Trace_ApplyFunc(d, "G", "a", [](double v) { return v * v; }, "sq");
+  Trace_ApplyFunc(
+      d, "G", "a", [](double v) { return v * v; }, "sq");
   expect_same(vals(d, "sq"), {1, 4, 9}, "");
   Trace_ApplyFunc_ValueIndex(d, "G", {"a", "b"}, [](std::size_t i, double v) { return v + static_cast<double>(i); },
                              {"ai", "bi"});
   expect_same(vals(d, "bi"), {10, 21, 32}, "pairwise");
-  Trace_ApplyFuncPrev(d, "G", "a", [](double p, double v) { return std::isnan(p) ? -1 : v - p; }, "dp");
+  Trace_ApplyFuncPrev(
+      d, "G", "a", [](double p, double v) { return std::isnan(p) ? -1 : v - p; }, "dp");
   expect_same(vals(d, "dp"), {-1, 1, 1}, "");
-  Trace_ApplyFuncPrev(d, "G", "a", [](double p, double v) { return std::isnan(p) ? v : p + v; }, "run", true);
+  Trace_ApplyFuncPrev(
+      d, "G", "a", [](double p, double v) { return std::isnan(p) ? v : p + v; }, "run", true);
   expect_same(vals(d, "run"), {1, 3, 6}, "previous result with update_while_running");
-  Trace_ApplyFunc_State(d, "G", "a", [](double v, double s) { return std::pair{v + s, s + 1}; }, "st",
-                        {100.0}, "state");
+  Trace_ApplyFunc_State(
+      d, "G", "a",
+      [](double v, double s) {
+        return std::pair{v + s, s + 1};
+      },
+      "st", {100.0}, "state");
   expect_same(vals(d, "st"), {101, 103, 105}, "");
   expect_same(vals(d, "state"), {101, 102, 103}, "state after each sample");
-  Trace_ApplyFunc2Trace(d, "G", "a", "missing", [](double x, double y) { return std::isnan(y) ? x : 0; }, "m");
+  Trace_ApplyFunc2Trace(
+      d, "G", "a", "missing", [](double x, double y) { return std::isnan(y) ? x : 0; }, "m");
   expect_same(vals(d, "m"), {1, 2, 3}, "missing input counts as NaN");
   Trace_ApplyFuncMultiTrace(d, "G", {"a", "b"}, {"s", "p"}, [](std::span<const double> in, std::span<double> out) {
     out[0] = in[0] + in[1];
@@ -301,8 +313,14 @@ TEST(Formula, SafeEvaluation) {
     EXPECT_FALSE(trace_apply_formula(d, "G", c.traces, c.formula, "P")) << c.formula;
     expect_same(vals(d, "P"), c.want, c.formula);
   }
-  const char* rejected[] = {"system(x)", "__import__('os')", "x.real", "x; y", "x // y", "x if y else 1", "sqrt(x, y)",
-                            "+x", "sqrt", "1x", "y", "log(x - 1)", "x / (x - 2)", "(-x) ** 0.5", "((((x", ""};
+  const char* rejected[] = {"system(x)",   "__import__('os')",
+                            "x.real",      "x; y",
+                            "x // y",      "x if y else 1",
+                            "sqrt(x, y)",  "+x",
+                            "sqrt",        "1x",
+                            "y",           "log(x - 1)",
+                            "x / (x - 2)", "(-x) ** 0.5",
+                            "((((x",       ""};
   for (const char* f : rejected) {
     const Type_Data before = d;
     const auto err = trace_apply_formula(d, "G", "A", f, "Q");

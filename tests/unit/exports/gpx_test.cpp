@@ -19,6 +19,7 @@
 #include "convert/logfile_reader.hpp"
 #include "core/json.hpp"
 #include "core/syslog.hpp"
+#include "expect_arrays.hpp"
 #include "exports/gpx_export.hpp"
 #include "formats/gpx_xml.hpp"
 #include "geo/geodesy.hpp"
@@ -27,7 +28,6 @@
 #include "samplegen.hpp"
 #include "store/datafile.hpp"
 #include "store/notes.hpp"
-#include "expect_arrays.hpp"
 #include "unit/core/test_util.hpp"
 
 namespace mv::exports {
@@ -37,9 +37,9 @@ namespace fs = std::filesystem;
 using data::Type_Data;
 using data::Type_Group;
 using data::Type_Trace;
+using formats::gpx_parse_time;
 using formats::GpxError;
 using formats::GpxPoint;
-using formats::gpx_parse_time;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -119,7 +119,7 @@ TEST(GpxCodec, WrittenPointsReadBackUnchanged) {
   std::vector<GpxPoint> pts;
   pts.push_back({48.123456789, 11.987654321, 512.25, kDay + 1000});
   pts.push_back({-33.000000001, -70.5, kNaN, kDay + 2250});  // no elevation, milliseconds
-  pts.push_back({90.0, -180.0, -12.5, std::nullopt});       // extremes, no time
+  pts.push_back({90.0, -180.0, -12.5, std::nullopt});        // extremes, no time
   const std::string doc = formats::gpx_write_string(pts);
   EXPECT_NE(doc.find("<time>2023-03-05T00:00:02.250Z</time>"), std::string::npos);
   EXPECT_EQ(doc.find("<ele>nan"), std::string::npos);
@@ -145,8 +145,8 @@ TEST(GpxCodec, ReadsEveryTrackAndSegmentInFileOrder) {
       "<metadata><name>x</name></metadata>\n"
       "<wpt lat=\"1\" lon=\"1\"><time>2023-03-05T00:00:00Z</time></wpt>\n"
       "<trk><name>a</name><trkseg>" +
-      trkpt(1, 2, "2023-03-05T00:00:01Z", 10) + trkpt(1.5, 2.5, "2023-03-05T00:00:02Z") +
-      "</trkseg><trkseg>" + trkpt(2, 3, "<![CDATA[2023-03-05T00:00:03Z]]>") +
+      trkpt(1, 2, "2023-03-05T00:00:01Z", 10) + trkpt(1.5, 2.5, "2023-03-05T00:00:02Z") + "</trkseg><trkseg>" +
+      trkpt(2, 3, "<![CDATA[2023-03-05T00:00:03Z]]>") +
       "<trkpt lat=\" +2.5 \" lon=\"3.5\"><ele> 7 </ele><time>\n 2023-03-05T00:00:04Z\n</time>"
       "<extensions><x:speed xmlns:x=\"urn:x\">3</x:speed></extensions></trkpt>"
       "</trkseg></trk>\n"
@@ -192,8 +192,9 @@ TEST(GpxCodec, MalformedDocumentsGiveAnErrorNamingTheProblem) {
        "elevation 'high' that is not a number"},
       {gpx_doc("<extensions>" + deep + "</extensions>"), "nested deeper than 64 levels"},
   };
-  for (const auto& c : cases) EXPECT_NE(error_of([&] { formats::gpx_read(c.doc); }).find(c.message), std::string::npos)
-      << c.message << " <- " << error_of([&] { formats::gpx_read(c.doc); });
+  for (const auto& c : cases)
+    EXPECT_NE(error_of([&] { formats::gpx_read(c.doc); }).find(c.message), std::string::npos)
+        << c.message << " <- " << error_of([&] { formats::gpx_read(c.doc); });
 }
 
 TEST(GpxCodec, DoctypeEntitiesAreNeverExpanded) {
@@ -201,10 +202,9 @@ TEST(GpxCodec, DoctypeEntitiesAreNeverExpanded) {
       "<!DOCTYPE gpx [\n<!ENTITY t \"2023-03-05T00:00:01Z\">\n<!ENTITY x SYSTEM \"file:///etc/passwd\">\n"
       "<!ENTITY a \"&t;&t;&t;&t;&t;&t;&t;&t;\">]>\n";
   // An external entity in a field the reader ignores: read, never fetched.
-  const auto pts = formats::gpx_read(
-      gpx_doc("<metadata><desc>&x;</desc></metadata><trk><trkseg>" + trkpt(1, 2, "2023-03-05T00:00:01Z") +
-                  "</trkseg></trk>",
-              head));
+  const auto pts = formats::gpx_read(gpx_doc(
+      "<metadata><desc>&x;</desc></metadata><trk><trkseg>" + trkpt(1, 2, "2023-03-05T00:00:01Z") + "</trkseg></trk>",
+      head));
   ASSERT_EQ(pts.size(), 1u);
   // An internal entity where a value is needed stays a reference, so the point is rejected.
   EXPECT_NE(error_of([&] {
@@ -356,7 +356,8 @@ TEST(GpxImport, BadTimesFailTheLoad) {
 TEST(GpxImport, ExportOfAnImportedTrackGivesBackItsPoints) {
   std::vector<GpxPoint> pts;
   for (int i = 0; i < 30; ++i)
-    pts.push_back({47.5 + 1e-4 * std::sin(i * 0.3), 8.25 + 1e-4 * i, 400.0 + 0.5 * i, kDay + 86399000LL - 10000 + i * 1000});
+    pts.push_back(
+        {47.5 + 1e-4 * std::sin(i * 0.3), 8.25 + 1e-4 * i, 400.0 + 0.5 * i, kDay + 86399000LL - 10000 + i * 1000});
   test::TempDir dir;
   const std::string file = (dir.path / "t.gpx").string();
   formats::gpx_write_file(file, pts);

@@ -87,7 +87,8 @@ std::size_t index_of(std::string_view name) {
 double clock_seconds(const std::string& text) {
   const double v = std::stod(text);
   const auto whole = static_cast<long long>(v);
-  return static_cast<double>(whole / 10000 * 3600 + whole / 100 % 100 * 60 + whole % 100) + (v - static_cast<double>(whole));
+  return static_cast<double>(whole / 10000 * 3600 + whole / 100 % 100 * 60 + whole % 100) +
+         (v - static_cast<double>(whole));
 }
 
 Type_Group group(std::vector<std::pair<std::string, std::vector<double>>> cols) {
@@ -144,28 +145,28 @@ TEST(VboFormat, ColumnValuesByteForByte) {
     const char* text;
   };
   const Case cases[] = {
-      {"lat", 50.05, "+3003.00000000"},      // north
-      {"lat", -33.5, "-2010.00000000"},      // south
+      {"lat", 50.05, "+3003.00000000"},  // north
+      {"lat", -33.5, "-2010.00000000"},  // south
       {"lat", 0.0, "+0000.00000000"},
-      {"long", 9.0, "-0540.00000000"},       // east
-      {"long", -70.25, "+4215.00000000"},    // west
+      {"long", 9.0, "-0540.00000000"},     // east
+      {"long", -70.25, "+4215.00000000"},  // west
       {"long", -0.1, "+0006.00000000"},
       {"lat", kNaN, "+0000000000nan"},
-      {"sats", 31, "024"},                   // capped
-      {"sats", 11.7, "011"},                 // whole part
+      {"sats", 31, "024"},    // capped
+      {"sats", 11.7, "011"},  // whole part
       {"sats", 0, "000"},
       {"sats", kNaN, "nan"},
-      {"heading", -45 * kDeg, "-45.000"},    // compass 45 (north-east)
-      {"heading", 45 * kDeg, "045.000"},     // compass 315 (north-west)
+      {"heading", -45 * kDeg, "-45.000"},  // compass 45 (north-east)
+      {"heading", 45 * kDeg, "045.000"},   // compass 315 (north-west)
       {"heading", 12.5 * kDeg, "012.500"},
-      {"heading", 181 * kDeg, "-179.000"},   // wrapped into -180 ... +180
+      {"heading", 181 * kDeg, "-179.000"},  // wrapped into -180 ... +180
       {"heading", kNaN, "0000nan"},
       {"time", 9 * 3600 + 30 * 60 + 1.12, "93001.120"},
       {"time", 12 * 3600 + 30 * 60 + 1.12, "123001.120"},
-      {"time", 1.5, "01.500"},               // at least 6 characters
-      {"time", 59.9996, "100.000"},          // rounded to whole ms first: never second 60
-      {"time", 86399.9996, "00.000"},        // rounds into the next day
-      {"time", 86400 + 61.25, "101.250"},    // a continued day wraps
+      {"time", 1.5, "01.500"},             // at least 6 characters
+      {"time", 59.9996, "100.000"},        // rounded to whole ms first: never second 60
+      {"time", 86399.9996, "00.000"},      // rounds into the next day
+      {"time", 86400 + 61.25, "101.250"},  // a continued day wraps
       {"time", kNaN, "000nan"},
       {"velocity", 45.5, "045.500"},
       {"velocity", 136.25, "136.250"},
@@ -179,7 +180,7 @@ TEST(VboFormat, ColumnValuesByteForByte) {
       {"r_z", 190 * kDeg, "-170.00"},
       {"height", 0, "+00000.00"},
       {"vert-vel", 0, "+0000.00"},
-      {"Tsample", kNaN, "0.100"},            // always the sample time
+      {"Tsample", kNaN, "0.100"},  // always the sample time
   };
   for (const auto& c : cases) EXPECT_EQ(cell(c.column, c.source), c.text) << c.column << " " << c.source;
   // A missing source is a plain 0 in the column's format.
@@ -202,7 +203,8 @@ TEST(VboFormat, FileLayoutOfTwoRows) {
       "[comments]\n(c) Racelogic\n<Unit Info>\nType   : VBVDHD2-V5 2cam\nSerial : 004505\n"
       "Firmware : 01.03.76.00 18/01/19 11:18:21\n<GNSS>\nEngine   : uBlox fw:3.010 hw:80000.000 protocol:18.000\n"
       "<SYNC>\nsys ts 20330 at tod 11:38:47.000\n\n\n"
-      "[column names]\nsats time lat long velocity heading height vert-vel Tsample RollAngle a_hor_x a_hor_y g_hor_z r_z\n\n"
+      "[column names]\nsats time lat long velocity heading height vert-vel Tsample RollAngle a_hor_x a_hor_y g_hor_z "
+      "r_z\n\n"
       "[data]\n"
       "012 93001.120 +3003.00000000 -0540.00000000 045.500 -45.000 +00000.00 +0000.00 0.100 05.25 00.50 -0.25 03.00 "
       "-170.00\n"
@@ -217,13 +219,13 @@ TEST(VboFormat, FileLayoutOfTwoRows) {
 // degrees) across midnight UTC, with a "Nav" group and a satellite count above the cap.
 Type_Data south_across_midnight() {
   const std::size_t n = 40;
-  std::vector<double> t(n), ds(n), lat(n), lon(n, 8.5), kmh(n, 50), head(n), nav_t(n), r_x(n), a_x(n), a_y(n),
-      g_z(n), r_z(n);
+  std::vector<double> t(n), ds(n), lat(n), lon(n, 8.5), kmh(n, 50), head(n), nav_t(n), r_x(n), a_x(n), a_y(n), g_z(n),
+      r_z(n);
   for (std::size_t i = 0; i < n; ++i) {
     t[i] = 0.05 + 0.1 * static_cast<double>(i);
     ds[i] = std::fmod(86398.05 + 0.1 * static_cast<double>(i), 86400.0);
     lat[i] = 49.0 - 1e-5 * static_cast<double>(i);
-    const double compass = 180 + (i % 2 ? 2.0 : -2.0);  // alternates across south
+    const double compass = 180 + (i % 2 ? 2.0 : -2.0);            // alternates across south
     head[i] = (compass > 180 ? 360 - compass : -compass) * kDeg;  // system yaw, wrapped
     nav_t[i] = t[i];
     r_x[i] = 0.1 * std::sin(0.3 * static_cast<double>(i));
@@ -238,7 +240,8 @@ Type_Data south_across_midnight() {
   d.set("GPS_Speed", group({{"Time", t}, {"Velocity_kmh", kmh}}));
   d.set("GPS_Heading", group({{"Time", t}, {"Heading", head}}));
   d.set("gps.sat", group({{"Time", {0.0, 2.0, 4.0}}, {"gps.sat", {31, 31, 12}}}));
-  d.set("Nav", group({{"Time", nav_t}, {"r_x", r_x}, {"a_hor_x", a_x}, {"a_hor_y", a_y}, {"g_hor_z", g_z}, {"r_z", r_z}}));
+  d.set("Nav",
+        group({{"Time", nav_t}, {"r_x", r_x}, {"a_hor_x", a_x}, {"a_hor_y", a_y}, {"g_hor_z", g_z}, {"r_z", r_z}}));
   return d;
 }
 
@@ -364,8 +367,9 @@ Type_Data drive_log(const Drive& d) {
   data.set("GPS_Position", group({{"Time", t}, {"Lat", lat}, {"Lon", lon}}));
   data.set("GPS_Speed", group({{"Time", t}, {"Velocity", v}}));
   data.set("GPS_Heading", group({{"Time", t}, {"Heading", head}}));
-  data.set("GPS_Time", group({{"Time", t}, {"Hour", hh}, {"Minutes", mi}, {"Seconds", ss}, {"Milliseconds", ms},
-                               {"HHMMSS", hhmmss}}));
+  data.set(
+      "GPS_Time",
+      group({{"Time", t}, {"Hour", hh}, {"Minutes", mi}, {"Seconds", ss}, {"Milliseconds", ms}, {"HHMMSS", hhmmss}}));
   data.set("GPS_Date", group({{"Time", t}, {"DDMMYY", ddmmyy}}));
   return data;
 }

@@ -18,8 +18,8 @@ namespace mv::formats {
 namespace {
 
 namespace fs = std::filesystem;
-using data::Type_Data;
 using data::TraceForm;
+using data::Type_Data;
 using test::expect_same;
 using test::kNan;
 
@@ -42,23 +42,22 @@ class DatahistDb : public ::testing::Test {
     return p;
   }
   static const data::Type_Group& hist(const Type_Data& d) { return *d.find("Data_History"); }
-  static std::vector<double> values(const Type_Data& d, const char* trace) {
-    return hist(d).find(trace)->to_doubles();
-  }
+  static std::vector<double> values(const Type_Data& d, const char* trace) { return hist(d).find(trace)->to_doubles(); }
   test::TempDir tmp_;
 };
 
 TEST_F(DatahistDb, DeviceExportScaledWithDerivedTraces) {
   // 2024-06-10 06:13:20 UTC, then 1 s, 0.5 s and 2.5 s later; a row without position; an
   // added column is carried along and scaled by its own factor.
-  const fs::path db = make_db("device.db", std::string(DEVICE_EXPORT_SCHEMA) +
-                                               "ALTER TABLE DATA_HIST ADD COLUMN bat_volt INTEGER;"
-                                               "INSERT INTO DATA_HIST VALUES"
-                                               "(1718000002000, 500010000, 80000000, 12345, 9000, 2500, 10000, -5000, 0, 12500),"
-                                               "(1718000000000, 499990000, 80000000, 12300, 0, 2400, 0, 0, 0, 12600),"
-                                               "(1718000001000, 500000000, 80010000, 12300, 4500, 2450, 0, 0, 0, 12550),"
-                                               "(1718000001500, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-                                               "(1718000004000, 500000000, 79990000, 12300, 25, 0, 0, 0, 0, 0);");
+  const fs::path db =
+      make_db("device.db", std::string(DEVICE_EXPORT_SCHEMA) +
+                               "ALTER TABLE DATA_HIST ADD COLUMN bat_volt INTEGER;"
+                               "INSERT INTO DATA_HIST VALUES"
+                               "(1718000002000, 500010000, 80000000, 12345, 9000, 2500, 10000, -5000, 0, 12500),"
+                               "(1718000000000, 499990000, 80000000, 12300, 0, 2400, 0, 0, 0, 12600),"
+                               "(1718000001000, 500000000, 80010000, 12300, 4500, 2450, 0, 0, 0, 12550),"
+                               "(1718000001500, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+                               "(1718000004000, 500000000, 79990000, 12300, 25, 0, 0, 0, 0, 0);");
   const Type_Data d = load_dbdata(db);
   ASSERT_EQ(d.keys(), std::vector<std::string>{"Data_History"});
   EXPECT_EQ(hist(d).keys(),
@@ -147,8 +146,8 @@ TEST_F(DatahistDb, OddSchemaLoadsWhatIsThere) {
 }
 
 TEST_F(DatahistDb, NegativeTimestampGivesZeroDateAndLogsIt) {
-  const fs::path db = make_db("neg.db", std::string(DEVICE_EXPORT_SCHEMA) +
-                                            "INSERT INTO DATA_HIST (timestamp) VALUES (-1000), (0);");
+  const fs::path db =
+      make_db("neg.db", std::string(DEVICE_EXPORT_SCHEMA) + "INSERT INTO DATA_HIST (timestamp) VALUES (-1000), (0);");
   OutputCapture cap;
   const Type_Data d = load_dbdata(db);
   cap.finish();
@@ -162,10 +161,10 @@ TEST(DatahistDateTime, CalendarFieldsInUtc) {
   struct Case {
     double ms, ddmmyy, hhmmss;
   };
-  for (const Case& c : {Case{0, 10170, 0}, Case{999.9, 10170, 0}, Case{946684800000, 10100, 0},
-                        Case{1709251199999, 290224, 235959}, Case{1709251200000, 10324, 0},
-                        Case{4102444799000, 311299, 235959}, Case{-1, 0, 0}, Case{kNan, kNan, kNan},
-                        Case{1e300, kNan, kNan}}) {
+  for (const Case& c :
+       {Case{0, 10170, 0}, Case{999.9, 10170, 0}, Case{946684800000, 10100, 0}, Case{1709251199999, 290224, 235959},
+        Case{1709251200000, 10324, 0}, Case{4102444799000, 311299, 235959}, Case{-1, 0, 0}, Case{kNan, kNan, kNan},
+        Case{1e300, kNan, kNan}}) {
     const DateTimeFields f = datahist_date_time(c.ms);
     expect_same({f.ddmmyy, f.hhmmss}, {c.ddmmyy, c.hhmmss}, std::to_string(c.ms), 0);
   }
@@ -173,9 +172,10 @@ TEST(DatahistDateTime, CalendarFieldsInUtc) {
 
 TEST_F(DatahistDb, UnreadableFilesGiveEmptyDataWithALogLine) {
   // A device export large enough to span many pages, cut in half.
-  const fs::path cut = make_db("cut.db", std::string(DEVICE_EXPORT_SCHEMA) +
-                                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                                             "INSERT INTO DATA_HIST SELECT i * 100, i, i, i, i, i, i, i, i FROM n;");
+  const fs::path cut =
+      make_db("cut.db", std::string(DEVICE_EXPORT_SCHEMA) +
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                            "INSERT INTO DATA_HIST SELECT i * 100, i, i, i, i, i, i, i, i FROM n;");
   fs::resize_file(cut, fs::file_size(cut) / 2);
   const fs::path text = tmp_.path / "notes.db";
   test::write_file(text, std::string(4096, 'x'));
@@ -193,16 +193,20 @@ TEST_F(DatahistDb, UnreadableFilesGiveEmptyDataWithALogLine) {
       {"not a database", text, "SQL ERROR with query: '", true},
       {"no table", make_db("other.db", "CREATE TABLE users (name TEXT);"),
        "SQL ERROR with query: 'SELECT COUNT(*) FROM DATA_HIST'", true},
-      {"no such device column", make_db("dev.db", std::string(DEVICE_EXPORT_SCHEMA) +
-                                                      "INSERT INTO DATA_HIST (timestamp) VALUES (1);"),
+      {"no such device column",
+       make_db("dev.db", std::string(DEVICE_EXPORT_SCHEMA) + "INSERT INTO DATA_HIST (timestamp) VALUES (1);"),
        "SQL ERROR with query: 'SELECT COUNT(*) FROM DATA_HIST WHERE device_id = ?1'", true},
-      {"a view", make_db("view.db", "CREATE VIEW DATA_HIST AS WITH RECURSIVE n(timestamp) AS (SELECT 1 UNION ALL "
-                                    "SELECT timestamp + 1 FROM n) SELECT timestamp FROM n;"),
+      {"a view",
+       make_db("view.db",
+               "CREATE VIEW DATA_HIST AS WITH RECURSIVE n(timestamp) AS (SELECT 1 UNION ALL "
+               "SELECT timestamp + 1 FROM n) SELECT timestamp FROM n;"),
        "is not a table", true},
       {"no timestamp", make_db("nots.db", "CREATE TABLE DATA_HIST (lat INTEGER); INSERT INTO DATA_HIST VALUES (1);"),
        "no such column: timestamp", true},
-      {"value too large", make_db("big.db", "CREATE TABLE DATA_HIST (timestamp INTEGER, note TEXT);"
-                                            "INSERT INTO DATA_HIST VALUES (1, zeroblob(3000000));"),
+      {"value too large",
+       make_db("big.db",
+               "CREATE TABLE DATA_HIST (timestamp INTEGER, note TEXT);"
+               "INSERT INTO DATA_HIST VALUES (1, zeroblob(3000000));"),
        "string or blob too big", true},
       {"empty table", make_db("none.db", DEVICE_EXPORT_SCHEMA), "Found Samples: 0", false},
       {"empty file", empty_file, "SQL ERROR with query: 'SELECT COUNT(*) FROM DATA_HIST'", true},

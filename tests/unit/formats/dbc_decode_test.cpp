@@ -72,7 +72,9 @@ TEST(DbcDecode, HandWorkedVectors) {
       {545, {0x41, 0x08, 0x02, 0, 0, 0, 0, 0}, {{"Switch", 1}, {"Plain", 2}, {"A1", 2}, {"B1", 2}}},
       {545, {0x40, 0x08, 0x02, 0, 0, 0, 0, 0}, {{"Switch", 0}, {"Plain", 2}, {"A0", 2}, {"B0", 2}}},
       // value-table labels replace the number; a key may be negative; other values stay numbers
-      {0x18FF1234, {2, 0x34, 0x12, 0xFF, 0, 0, 0, 0}, {{"State", "Fault, latched"}, {"Time", 4.66}, {"Level", "Unknown"}}},
+      {0x18FF1234,
+       {2, 0x34, 0x12, 0xFF, 0, 0, 0, 0},
+       {{"State", "Fault, latched"}, {"Time", 4.66}, {"Level", "Unknown"}}},
       {0x18FF1234, {7, 0, 0, 0x05, 0, 0, 0, 0}, {{"State", 7}, {"Time", 0.0}, {"Level", -5}}},
   };
   for (const Case& c : cases) {
@@ -172,13 +174,12 @@ TEST(DbcParse, ValueTableKeysOutsideTheIntegerRangeAreRefused) {
     bool kept;
     std::int64_t as;
   } cases[] = {
-      {"3", true, 3},          {"-4", true, -4},        {"2.9", true, 2},       {"1e3", true, 1000},
-      {"inf", false, 0},       {"-inf", false, 0},      {"nan", false, 0},      {"1e300", false, 0},
-      {"-1e300", false, 0},    {"9.3e18", false, 0},
+      {"3", true, 3},     {"-4", true, -4},  {"2.9", true, 2},    {"1e3", true, 1000},  {"inf", false, 0},
+      {"-inf", false, 0}, {"nan", false, 0}, {"1e300", false, 0}, {"-1e300", false, 0}, {"9.3e18", false, 0},
   };
   for (const auto& c : cases) {
-    const std::string text = std::string("BO_ 1 M: 8 X\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" X\n") +
-                             "VAL_ 1 S " + c.key + " \"x\" ;\n";
+    const std::string text =
+        std::string("BO_ 1 M: 8 X\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" X\n") + "VAL_ 1 S " + c.key + " \"x\" ;\n";
     const DbcParseResult r = dbc_parse(text);
     ASSERT_EQ(r.db.messages.size(), 1u) << c.key;
     const auto& table = r.db.messages[0].signals.at(0).value_table;

@@ -45,8 +45,7 @@ void expect_identical(const Type_Data& got, const Type_Data& want) {
             ASSERT_EQ(va.size(), vb.size()) << gname << "." << tname;
             if constexpr (std::is_arithmetic_v<typename V::value_type>)
               EXPECT_EQ(std::memcmp(va.data(), vb.data(), va.size() * sizeof(va[0])), 0) << gname << "." << tname;
-            else
-              EXPECT_TRUE(va == vb) << gname << "." << tname;
+            else EXPECT_TRUE(va == vb) << gname << "." << tname;
           },
           a.storage());
     }
@@ -91,8 +90,8 @@ TEST_F(Mat5Reader, DirectPathGivesTheLibraryResultOnOurFiles) {
   expect_identical(*direct, library);
   expect_identical(mat_read_dataset(file("ours.mat")), library);
   ASSERT_EQ(library.keys(), (std::vector<std::string>{"Group", std::string(40, 'G')}));
-  EXPECT_EQ(library.find("Group")->keys(), (std::vector<std::string>{"Time", "v", "i64", "f32", "flag", "one", "bit", "a__b",
-                                                                     std::string(31, 'n')}));
+  EXPECT_EQ(library.find("Group")->keys(),
+            (std::vector<std::string>{"Time", "v", "i64", "f32", "flag", "one", "bit", "a__b", std::string(31, 'n')}));
 }
 
 // The group list from the headers alone: file order, the bytes of every variable, hidden groups
@@ -133,7 +132,8 @@ TEST_F(Mat5Reader, GroupListFromTheHeaders) {
   expect_identical(joined, mat_read_dataset(file("list.mat")));
 
   const auto all = bytes(file("list.mat"));
-  std::ofstream(file("cut.mat"), std::ios::binary).write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(size - 9));
+  std::ofstream(file("cut.mat"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(size - 9));
   EXPECT_FALSE(mat5_list_groups(file("cut.mat")).has_value());
   EXPECT_FALSE(mat5_list_groups(file("missing.mat")).has_value());
 }

@@ -59,13 +59,15 @@ TEST_F(MatDataset, RoundTripKeepsKindsNamesAndOrder) {
 
   ASSERT_EQ(r.keys(), (std::vector<std::string>{"bat.volt", "Ämter"}));
   const Type_Group& rg = *r.find("bat.volt");
-  EXPECT_EQ(rg.keys(), (std::vector<std::string>{"Time", "bat.volt", "count", "f32", "flag", "with blank", std::string(31, 'n')}));
+  EXPECT_EQ(rg.keys(),
+            (std::vector<std::string>{"Time", "bat.volt", "count", "f32", "flag", "with blank", std::string(31, 'n')}));
   EXPECT_EQ(rg.find("Time")->f64(), (std::vector<double>{0.0, 0.5, 1.0}));
   const auto& volt = rg.find("bat.volt")->f64();
   EXPECT_EQ(volt[0], 12.5);
   EXPECT_TRUE(std::isnan(volt[1]));
   EXPECT_EQ(volt[2], -INFINITY);
-  EXPECT_EQ(std::get<std::vector<std::int64_t>>(rg.find("count")->storage()), (std::vector<std::int64_t>{1, 2, INT64_MAX}));
+  EXPECT_EQ(std::get<std::vector<std::int64_t>>(rg.find("count")->storage()),
+            (std::vector<std::int64_t>{1, 2, INT64_MAX}));
   EXPECT_EQ(std::get<std::vector<float>>(rg.find("f32")->storage()), (std::vector<float>{1.5f, 2.5f, 3.5f}));
   EXPECT_EQ(rg.find("flag")->form(), data::TraceForm::Logical);
   EXPECT_EQ(std::get<std::vector<std::uint8_t>>(rg.find("flag")->storage()), (std::vector<std::uint8_t>{1, 0, 1}));
@@ -76,7 +78,8 @@ TEST_F(MatDataset, RoundTripKeepsKindsNamesAndOrder) {
   EXPECT_EQ(mixed[0], 1.0);
   EXPECT_EQ(mixed[1], 2.5);
   EXPECT_TRUE(std::isnan(mixed[2]));
-  EXPECT_EQ(std::get<std::vector<std::string>>(m.find("mixtext")->storage()), (std::vector<std::string>{"on", "", "3"}));
+  EXPECT_EQ(std::get<std::vector<std::string>>(m.find("mixtext")->storage()),
+            (std::vector<std::string>{"on", "", "3"}));
   EXPECT_EQ(files_in_dir(), 1u);  // no temporary file left beside it
 }
 
@@ -143,7 +146,8 @@ TEST_F(MatDataset, ReadsFirstRowAndSkipsForeignKinds) {
   Mat_VarSetStructFieldByIndex(st, 2, 0, Mat_VarCreate(nullptr, MAT_C_INT16, MAT_T_INT16, 2, d13, i16, 0));
   double re[3] = {1, 2, 3}, im[3] = {0, 0, 1};
   mat_complex_split_t cs{re, im};
-  Mat_VarSetStructFieldByIndex(st, 3, 0, Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, d13, &cs, MAT_F_COMPLEX));
+  Mat_VarSetStructFieldByIndex(st, 3, 0,
+                               Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, d13, &cs, MAT_F_COMPLEX));
   std::uint16_t txt[6] = {'o', 'x', 'k', 'y', ' ', 'z'};  // rows "ok ", "xyz" as UTF-16
   Mat_VarSetStructFieldByIndex(st, 4, 0, Mat_VarCreate(nullptr, MAT_C_CHAR, MAT_T_UINT16, 2, d23, txt, 0));
   std::size_t d11[2] = {1, 1};

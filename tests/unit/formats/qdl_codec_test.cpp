@@ -25,8 +25,12 @@ const Reference kReferences[] = {
     {"int16", [] { return logformat_encode_int16('X', -1337, 1234); }, "D2 04 00 00 04 58 C7 FA 23"},
     {"float", [] { return logformat_encode_float('X', 1337.4269, 1234); }, "D2 04 00 00 07 58 A9 2D A7 44 23"},
     {"string", [] { return logformat_encode_string('X', "ABCD", 1234); }, "D2 04 00 00 08 58 04 00 41 42 43 44 23"},
-    {"int32_id", [] { return logformat_encode_int32_id('X', 1337, -1337, 1234); }, "D2 04 00 00 0D 58 39 05 C7 FA FF FF 23"},
-    {"int16_x5", [] { return logformat_encode_int16_x5('X', {1, 2, 3, 4, 5}, 1234); },
+    {"int32_id", [] { return logformat_encode_int32_id('X', 1337, -1337, 1234); },
+     "D2 04 00 00 0D 58 39 05 C7 FA FF FF 23"},
+    {"int16_x5",
+     [] {
+       return logformat_encode_int16_x5('X', {1, 2, 3, 4, 5}, 1234);
+     },
      "D2 04 00 00 16 58 01 00 02 00 03 00 04 00 05 00 23"},
     {"can_msg", [] { return logformat_encode_can_msg('X', 819, kPayload, 1234); },
      "D2 04 00 00 1B 58 08 00 33 03 00 00 11 22 33 44 55 66 77 88 23"},
@@ -88,7 +92,8 @@ TEST(QdlCodec, EveryTypeRoundTrips) {
       {logformat_encode_float_x5('k', {1, 2, 3, 4, 5}, 7), MsgType::MSG_ID_FLOAT_X5, {1.0, 2.0, 3.0, 4.0, 5.0}},
       {logformat_encode_float_x6('k', {1, 2, 3, 4, 5, 6}, 7), MsgType::MSG_ID_FLOAT_X6, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}},
       {logformat_encode_float_x2_id('k', 9, {1, 2}, 7), MsgType::MSG_ID_ID_FLOAT_X2, {9, 1.0, 2.0}},
-      {logformat_encode_int16_x5('k', {-1, 0, 1, -32768, 32767}, 7), MsgType::MSG_ID_INT16_X5,
+      {logformat_encode_int16_x5('k', {-1, 0, 1, -32768, 32767}, 7),
+       MsgType::MSG_ID_INT16_X5,
        {65535, 0, 1, 32768, 32767}},  // read back unsigned
       {logformat_encode_float_x3_id('k', 9, {1, 2, 3}, 7), MsgType::MSG_ID_ID_FLOAT_X3, {9, 1.0, 2.0, 3.0}},
       {logformat_encode_double_x3_id('k', 9, {0.1, 0.2, 0.3}, 7), MsgType::MSG_ID_ID_DOUBLE_X3, {9, 0.1, 0.2, 0.3}},
@@ -112,9 +117,9 @@ TEST(QdlCodec, EveryTypeRoundTrips) {
 
 TEST(QdlCodec, FixedLengthsFollowTheTemplates) {
   const std::pair<MsgType, int> lengths[] = {
-      {MsgType::MSG_ID_MARKER, 6},       {MsgType::MSG_ID_TAG_ONLY, 7},     {MsgType::MSG_ID_UINT64, 15},
-      {MsgType::MSG_ID_ID_DOUBLE_X3, 33}, {MsgType::MSG_ID_FLOAT_X6, 31},    {MsgType::MSG_ID_STRING, 9},
-      {MsgType::MSG_ID_CAN_MSG, 13},     {MsgType::MSG_ID_ID_BINARY, 11},   {MsgType::MSG_ID_ID_UINT32, 13},
+      {MsgType::MSG_ID_MARKER, 6},        {MsgType::MSG_ID_TAG_ONLY, 7},   {MsgType::MSG_ID_UINT64, 15},
+      {MsgType::MSG_ID_ID_DOUBLE_X3, 33}, {MsgType::MSG_ID_FLOAT_X6, 31},  {MsgType::MSG_ID_STRING, 9},
+      {MsgType::MSG_ID_CAN_MSG, 13},      {MsgType::MSG_ID_ID_BINARY, 11}, {MsgType::MSG_ID_ID_UINT32, 13},
   };
   for (auto [t, n] : lengths) EXPECT_EQ(msg_len(t), n) << static_cast<int>(t);
 }
@@ -136,10 +141,12 @@ TEST(QdlCodec, EncodersRejectValuesThatDoNotFit) {
       [] { logformat_encode_string('X', std::string(65536, 'a'), 0); },
       [] { logformat_encode_int32_id('X', 65536, 0, 0); },
       [] { logformat_encode_int32_id('X', -1, 0, 0); },
-      [] { logformat_encode_int16_x5('X', {0, 0, 0, 0, 40000}, 0); },
+      [] {
+        logformat_encode_int16_x5('X', {0, 0, 0, 0, 40000}, 0);
+      },
       [&] { logformat_encode_can_msg('X', 1, big_payload, 0); },
       [] { logformat_encode_can_msg('X', -1, {}, 0); },
-      [] { logformat_encode_uint8('X', 1, -1); },           // time stamp
+      [] { logformat_encode_uint8('X', 1, -1); },            // time stamp
       [] { logformat_encode_uint8('X', 1, 4294967296LL); },  // time stamp
       [] { logformat_encode_uint8("XY", 1, 0); },
       [] { logformat_encode_uint8(256, 1, 0); },
@@ -170,7 +177,7 @@ TEST(QdlCodec, DecodeUnknownTypeAndWrongLengths) {
       "D2 04 00 00 04 58 C7 23",           // one byte short
       "D2 04 00 00 08 58 05 00 41 42 23",  // length field larger than the text
       "D2 04 00 00 1B 58 02 00 33 03 00 00 11 23",
-      "D2 04 00 00 08",                    // cut in the header
+      "D2 04 00 00 08",  // cut in the header
       "D2 04",
   };
   for (const char* w : wrong) EXPECT_THROW(logformat_decode_line(hex_bytes(w)), QdlDecodeError) << w;

@@ -65,7 +65,8 @@ TEST(QdlExtract, DamagedBufferLosesTheRecordAfterTheDamage) {
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0], (Rec{'X', 1.234, {171}}));
   EXPECT_EQ(out[1], out[0]);
-  EXPECT_NE(cap.log.find("extract_next_line - Error with line '[\\01\\01\\01\\D2\\04__\\02X]'"), std::string::npos) << cap.log;
+  EXPECT_NE(cap.log.find("extract_next_line - Error with line '[\\01\\01\\01\\D2\\04__\\02X]'"), std::string::npos)
+      << cap.log;
   EXPECT_NE(cap.log.find("search for new line start - cursor=8"), std::string::npos) << cap.log;
   EXPECT_NE(cap.log.find("found line end - cursor=19"), std::string::npos) << cap.log;
 }
@@ -128,7 +129,8 @@ TEST(QdlExtract, BufferCutAtEveryPositionKeepsTheCompleteRecords) {
   OutputCapture cap;  // keeps the expected damage lines out of the test output
   for (std::size_t cut = 0; cut <= buf.size(); ++cut) {
     const auto out = read_all(ByteSpan(buf).first(cut));
-    const auto complete = static_cast<std::size_t>(std::count_if(ends.begin(), ends.end(), [&](std::size_t e) { return e <= cut; }));
+    const auto complete =
+        static_cast<std::size_t>(std::count_if(ends.begin(), ends.end(), [&](std::size_t e) { return e <= cut; }));
     ASSERT_EQ(out.size(), complete) << "cut at " << cut;
     EXPECT_TRUE(std::equal(out.begin(), out.end(), whole.begin())) << "cut at " << cut;
   }
@@ -155,7 +157,8 @@ TEST(QdlExtract, GarbageInsertedAtEveryPositionIsSkipped) {
       const auto out = read_all(damaged);
       // j: the record the garbage lands in (or in front of). Everything before j and
       // everything after j + 1 survives unchanged.
-      const std::size_t j = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+      const std::size_t j =
+          static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
       const std::size_t before = pos == buf.size() ? recs.size() : j;
       const std::size_t after = std::min(recs.size(), j + 2);
       ASSERT_GE(out.size(), before + (recs.size() - after)) << "garbage at " << pos;

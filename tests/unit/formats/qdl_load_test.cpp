@@ -68,7 +68,7 @@ TEST(QdlLoad, GpsTimeDateAndScaledChannelsArePostProcessed) {
   });
   const Type_Data d = qdl_build_data(buf);
   EXPECT_EQ(d.keys(), (std::vector<std::string>{"GPS_Time", "GPS_Date", "GPS_Speed", "GPS_Heading", "GPS_Altitude",
-                                                 "Baro_Altitude", "GPS_Position"}));
+                                                "Baro_Altitude", "GPS_Position"}));
   auto at = [&](const char* g, const char* t) { return d.find(g)->find(t)->value(0); };
   EXPECT_EQ(at("GPS_Time", "Hour"), mv::Value(12));
   EXPECT_EQ(at("GPS_Time", "Minutes"), mv::Value(34));
@@ -88,15 +88,15 @@ TEST(QdlLoad, GpsTimeDateAndScaledChannelsArePostProcessed) {
 
 TEST(QdlLoad, SamplesThatCannotBeProcessedStayAndAreLeftOut) {
   const auto buf = join({
-      logformat_encode_string('T', "noon", 1),
-      logformat_encode_int32('T', -5, 2),
+      logformat_encode_string('T', "noon", 1), logformat_encode_int32('T', -5, 2),
       logformat_encode_uint32('T', 100000000, 3),  // nine digits
       logformat_encode_uint32('T', 1000000, 4),    // 01:00:00.00
   });
   OutputCapture cap;
   const Type_Data d = qdl_build_data(buf);
   cap.finish();
-  EXPECT_NE(cap.log.find("post_process_data_line: Error with line: tag:T, values=['noon']'"), std::string::npos) << cap.log;
+  EXPECT_NE(cap.log.find("post_process_data_line: Error with line: tag:T, values=['noon']'"), std::string::npos)
+      << cap.log;
   ASSERT_TRUE(d.contains("GPS_Time"));
   EXPECT_EQ(d.find("GPS_Time")->find("Time")->f64(), (std::vector<double>{4 * 0.001}));
   EXPECT_EQ(d.find("GPS_Time")->find("Hour")->value(0), mv::Value(1));
@@ -139,7 +139,8 @@ TEST(QdlLoad, LoadsFilesAndReportsUnreadableOnes) {
   const auto path = dir / "LOG01.qdl";
   {
     const auto buf = join({logformat_encode_float_x3('A', {1, 2, 3}, 1000), logformat_encode_uint8('S', 9, 1100)});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
   }
   std::vector<double> progress;
   const Type_Data d = load_qdl(path, [&](double f) { progress.push_back(f); });

@@ -95,7 +95,8 @@ Bytes fixture() {
 
 // Keeps the log lines about damage, without the logger's prefix.
 std::string damage_lines(const std::string& log) {
-  static const char* kStarts[] = {"search for new line", "found line end", "extract_next_line", "Len of Tag", "Data too short"};
+  static const char* kStarts[] = {"search for new line", "found line end", "extract_next_line", "Len of Tag",
+                                  "Data too short"};
   std::string out;
   std::size_t b = 0;
   while (b < log.size()) {
@@ -163,7 +164,8 @@ TEST(QdlStream, DamagedDataComesOutTheSameForEverySplit) {
 
 TEST(QdlStream, DamageIsLoggedAtTheSameStreamPositions) {
   const Bytes rec = hex_bytes("D2 04 00 00 02 58 AB 23");
-  const Bytes buf = concat({fixture(), rec, hex_bytes("01 01 01"), rec, rec, hex_bytes("00 00 00 00 08 6C FF FF 41 23"), rec});
+  const Bytes buf =
+      concat({fixture(), rec, hex_bytes("01 01 01"), rec, rec, hex_bytes("00 00 00 00 08 6C FF FF 41 23"), rec});
   mv::syslogger().setLevelDebug();
   std::string whole, chunked;
   {

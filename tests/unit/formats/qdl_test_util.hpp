@@ -13,7 +13,10 @@ inline std::vector<std::uint8_t> hex_bytes(std::string_view hex) {
   std::vector<std::uint8_t> out;
   int hi = -1;
   for (char c : hex) {
-    int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+    int v = (c >= '0' && c <= '9')   ? c - '0'
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                     : -1;
     if (v < 0) continue;
     if (hi < 0) {
       hi = v;

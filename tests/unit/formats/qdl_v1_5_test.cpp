@@ -28,8 +28,7 @@ std::string bin_line(std::uint32_t ms, char tag, std::string_view values, std::s
   return s + "#\n";
 }
 
-template <typename T>
-std::string le(T v) {
+template <typename T> std::string le(T v) {
   std::string s(sizeof v, '\0');
   std::memcpy(s.data(), &v, sizeof v);
   return s;
@@ -56,12 +55,13 @@ TEST(LegacyVersion, DetectsTextAndBinaryVersionRecords) {
     int version;
   } cases[] = {
       {"1234:U:1#\n" + pad, 1},
-      {"1234567:U:2#\n" + pad, 2},                      // longer time stamp: found on the first line
+      {"1234567:U:2#\n" + pad, 2},  // longer time stamp: found on the first line
       {bin_line(1234, 'U', "5", 10) + bin_line(1300, 'S', "\x09", 10) + bin_line(1400, 'S', "\x09", 10), 5},
-      {bin_line(1234, 'U', std::string(1, '\x03'), 10) + bin_line(1300, 'S', "\x09", 10) + bin_line(1, 'S', "a", 10), 3},
-      {"123456789012345", -1},                          // 15 bytes: too short
-      {"1000:A:1:2:3#\n2000:U:1#\n" + pad, 0},          // version record not on the first line
-      {"1234:U:/#\n" + pad, 0},                        // no digit: not mistaken for "too short"
+      {bin_line(1234, 'U', std::string(1, '\x03'), 10) + bin_line(1300, 'S', "\x09", 10) + bin_line(1, 'S', "a", 10),
+       3},
+      {"123456789012345", -1},                  // 15 bytes: too short
+      {"1000:A:1:2:3#\n2000:U:1#\n" + pad, 0},  // version record not on the first line
+      {"1234:U:/#\n" + pad, 0},                 // no digit: not mistaken for "too short"
   };
   for (const auto& c : cases) EXPECT_EQ(legacy_version_from_head(bytes(c.head)), c.version) << c.head;
 }
@@ -89,7 +89,8 @@ TEST(LegacyLine, TextLinesDecodeByTag) {
 
 TEST(LegacyLine, BinaryLayoutsPerVersion) {
   // Version 4 accelerometer: three signed 16-bit values; version 5: three floats.
-  const std::string v4 = bin_line(2500, 'A', le<std::int16_t>(1000) + "|" + le<std::int16_t>(-3) + "|" + le<std::int16_t>(7), 17);
+  const std::string v4 =
+      bin_line(2500, 'A', le<std::int16_t>(1000) + "|" + le<std::int16_t>(-3) + "|" + le<std::int16_t>(7), 17);
   LegacyLine l = process_line_bytes(bytes(v4), 4);
   ASSERT_EQ(l.kind, LegacyLine::Kind::Sample);
   EXPECT_DOUBLE_EQ(l.time, 2.5);
@@ -130,7 +131,8 @@ TEST(LegacyPostProcess, VersionFactorsAndPackedValues) {
             (std::vector<std::int64_t>{13, 5, 45, 120, 130545}));
   in[0].i = 10723;
   ASSERT_EQ(legacy_post_process_sample('D', 1, one, out), 4);
-  EXPECT_EQ((std::vector<std::int64_t>{out[0].i, out[1].i, out[2].i, out[3].i}), (std::vector<std::int64_t>{1, 7, 23, 10723}));
+  EXPECT_EQ((std::vector<std::int64_t>{out[0].i, out[1].i, out[2].i, out[3].i}),
+            (std::vector<std::int64_t>{1, 7, 23, 10723}));
 }
 
 TEST(LegacyRead, ControlRecordsSteerTheLoop) {

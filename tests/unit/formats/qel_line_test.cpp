@@ -34,9 +34,12 @@ TEST(QelLine, ReadsTheExampleLines) {
       {"[10] bat: volt=3.9, curr=-120", 0.01, {{"bat.volt", Value(3.9)}, {"bat.curr", Value(-120)}}},
       {"[10] gps.list: [1|2|3]", 0.01, {{"gps.list", Value(List{1, 2, 3})}}},
       {"[176646] bat.volt: 3.92", 176.646, {{"bat.volt", Value(3.92)}}},
-      {"[1234] rx: id=x333, dlc=8, data=[x11, x22, x33]", 1.234,
+      {"[1234] rx: id=x333, dlc=8, data=[x11, x22, x33]",
+       1.234,
        {{"rx.id", Value(819)}, {"rx.dlc", Value(8)}, {"rx.data", Value(List{17, 34, 51})}}},
-      {"[5] rx: id=x005, dlc=0, data=[]", 0.005, {{"rx.id", Value(5)}, {"rx.dlc", Value(0)}, {"rx.data", Value(List{})}}},
+      {"[5] rx: id=x005, dlc=0, data=[]",
+       0.005,
+       {{"rx.id", Value(5)}, {"rx.dlc", Value(0)}, {"rx.data", Value(List{})}}},
       {"[7] status: {\"a\": 1, \"b\": {\"c\": \"x\"}}", 0.007, {{"status.a", Value(1)}, {"status.b.c", Value("x")}}},
       {"[8] {\"gps\": {\"sat\": 7}}", 0.008, {{"gps.sat", Value(7)}}},
       {"[9] mode.msg: \"a, b\"", 0.009, {{"mode.msg", Value("a, b")}}},
@@ -63,7 +66,7 @@ TEST(QelLine, SingleValues) {
   EXPECT_EQ(qel_extract_value("1.2.3"), Value("1.2.3"));
   EXPECT_EQ(qel_extract_value("xyz"), Value("xyz"));
   EXPECT_EQ(qel_extract_value("\"q\""), Value("q"));
-  EXPECT_EQ(qel_extract_value("99999999999999999999"), Value(1e20));  // beyond int64: a number still
+  EXPECT_EQ(qel_extract_value("99999999999999999999"), Value(1e20));                // beyond int64: a number still
   EXPECT_EQ(qel_extract_value("xFFFFFFFFFFFFFFFFF"), Value("xFFFFFFFFFFFFFFFFF"));  // beyond 64 bits
 }
 
@@ -93,9 +96,10 @@ TEST(QelLine, TimestampForms) {
 }
 
 TEST(QelLine, WritesLines) {
-  Value rx(Dict{{"rx", Value(Dict{{"id", qel_serialized("x333")},
-                                  {"dlc", 8},
-                                  {"data", Value(List{qel_serialized_int_hex(0x11), qel_serialized_int_hex(0x22)})}})}});
+  Value rx(
+      Dict{{"rx", Value(Dict{{"id", qel_serialized("x333")},
+                             {"dlc", 8},
+                             {"data", Value(List{qel_serialized_int_hex(0x11), qel_serialized_int_hex(0x22)})}})}});
   EXPECT_EQ(qel_build_line(rx, 1234), std::vector<std::string>{"[1234] rx: id=x333, dlc=8, data=[x11, x22]"});
   EXPECT_EQ(qel_build_line(Value(Dict{{"bat", Value(Dict{{"volt", 3.9}})}}), 1234),
             std::vector<std::string>{"[1234] bat.volt: 3.9"});
@@ -105,7 +109,8 @@ TEST(QelLine, WritesLines) {
   EXPECT_EQ(qel_serialized_int_hex(5, 3), Value("x005"));
   // What the writer produces reads back to the same entries.
   const auto lines = qel_build_line(rx, 1234);
-  EXPECT_EQ(line_entries(lines[0]), (QelEntries{{"rx.id", Value(819)}, {"rx.dlc", Value(8)}, {"rx.data", Value(List{17, 34})}}));
+  EXPECT_EQ(line_entries(lines[0]),
+            (QelEntries{{"rx.id", Value(819)}, {"rx.dlc", Value(8)}, {"rx.data", Value(List{17, 34})}}));
 }
 
 TEST(QelTags, NamingRuleAndCounts) {

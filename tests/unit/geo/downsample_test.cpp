@@ -82,7 +82,9 @@ Downsampled reference(const V& X, const V& Y, std::size_t count) {
     if (!valid.empty()) {
       std::sort(valid.begin(), valid.end());
       med = valid[(valid.size() - 1) / 2], mn = valid.front(), mx = valid.back();
-      auto first = [&](double v) { return static_cast<std::size_t>(std::find(Y.begin() + a, Y.begin() + e, v) - (Y.begin() + a)); };
+      auto first = [&](double v) {
+        return static_cast<std::size_t>(std::find(Y.begin() + a, Y.begin() + e, v) - (Y.begin() + a));
+      };
       med_pos = first(med), min_pos = first(mn), max_pos = first(mx);
     }
     std::vector<std::pair<std::size_t, double>> picked{{med_pos, med}};

@@ -56,9 +56,15 @@ TEST(Yaw, CorrectYawIsOneWrapStep) {
     bool deg, centered;
     double out;
   } cases[] = {
-      {1.5 * PI, false, true, -0.5 * PI}, {3 * PI, false, true, PI},  {-1.5 * PI, false, true, 0.5 * PI},
-      {PI, false, true, PI},              {190, true, true, -170},     {-10, true, false, 350},
-      {370, true, false, 10},             {725, true, false, 365},      {360, true, false, 360},
+      {1.5 * PI, false, true, -0.5 * PI},
+      {3 * PI, false, true, PI},
+      {-1.5 * PI, false, true, 0.5 * PI},
+      {PI, false, true, PI},
+      {190, true, true, -170},
+      {-10, true, false, 350},
+      {370, true, false, 10},
+      {725, true, false, 365},
+      {360, true, false, 360},
   };
   for (const auto& c : cases) EXPECT_NEAR(correct_yaw(c.in, c.deg, c.centered), c.out, 1e-12) << c.in;
   EXPECT_TRUE(std::isnan(correct_yaw(std::numeric_limits<double>::quiet_NaN())));

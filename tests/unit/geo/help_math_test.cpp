@@ -41,8 +41,8 @@ TEST(HelpMath, AnglesAndVectors) {
   EXPECT_NEAR(vec_angle_between(std::vector<double>{1, 0}, std::vector<double>{0, 2}), PI / 2, 1e-12);
   EXPECT_EQ(vec_angle_between(std::vector<double>{0, 0, 0}, std::vector<double>{1, 0, 0}), 0.0);
   EXPECT_NEAR(vec_angle_between(std::vector<double>{1, 1}, std::vector<double>{2, 2}), 0.0, 1e-7);
-  const auto foot = closest_point_on_line(std::vector<double>{0, 0}, std::vector<double>{2, 0},
-                                          std::vector<double>{5, 3});
+  const auto foot =
+      closest_point_on_line(std::vector<double>{0, 0}, std::vector<double>{2, 0}, std::vector<double>{5, 3});
   EXPECT_EQ(foot, (std::vector<double>{5, 0}));
   EXPECT_EQ(closest_point_on_line(std::vector<double>{1, 1}, std::vector<double>{1, 1}, std::vector<double>{5, 3}),
             (std::vector<double>{1, 1}));

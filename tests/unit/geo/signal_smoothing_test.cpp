@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "geo/constants.hpp"
 #include "geo/signal.hpp"
 #include "geo/smoothing.hpp"
-#include "geo/constants.hpp"
 #include "geo/statistics.hpp"
 
 using namespace mv::geo;
@@ -35,7 +35,8 @@ V moving_avg_reference(const V& v, long w, bool keep_invalid) {
       if (std::isfinite(x)) sum += x, ++valid;
     }
     out[static_cast<std::size_t>(i)] = valid ? sum / static_cast<double>(valid) : kNan;
-    if (keep_invalid && i > 0 && !std::isfinite(v[static_cast<std::size_t>(i)])) out[static_cast<std::size_t>(i)] = kNan;
+    if (keep_invalid && i > 0 && !std::isfinite(v[static_cast<std::size_t>(i)]))
+      out[static_cast<std::size_t>(i)] = kNan;
   }
   return out;
 }

@@ -50,12 +50,24 @@ TEST(DeviceVersions, ComparisonTable) {
     bool newer;
   };
   const Case cases[] = {
-      {"1.3", "1.4", true},    {"1.4", "1.4a", true},   {"1.4a", "1.4", false},  {"1.4a", "1.4b", true},
-      {"1.4b", "1.4a", false}, {"1.4.1", "1.4", false}, {"1.4", "1.4.1", true},  {"1.4", "1.4.0", false},
-      {"1.9", "1.10", true},   {"1.10", "1.9", false},  {"2", "1.99", false},    {"1.4", "1.4", false},
+      {"1.3", "1.4", true},
+      {"1.4", "1.4a", true},
+      {"1.4a", "1.4", false},
+      {"1.4a", "1.4b", true},
+      {"1.4b", "1.4a", false},
+      {"1.4.1", "1.4", false},
+      {"1.4", "1.4.1", true},
+      {"1.4", "1.4.0", false},
+      {"1.9", "1.10", true},
+      {"1.10", "1.9", false},
+      {"2", "1.99", false},
+      {"1.4", "1.4", false},
       {"1.4.1a", "1.4.1b", true},
       // Missing or malformed versions are never newer.
-      {"", "1.0", false},      {"1.0", "", false},      {"1.x", "1.2", false},   {"1.2", "a.b", false},
+      {"", "1.0", false},
+      {"1.0", "", false},
+      {"1.x", "1.2", false},
+      {"1.2", "a.b", false},
       {"1..2", "1.3", false},
   };
   for (const Case& c : cases)
@@ -104,7 +116,8 @@ TEST_F(TempDir, ReadmeInformation) {
                                     {"device_id", 12345},
                                     {"device_name", "Track Car"}}));
   // Without "@" the whole value is the project name; a device id that is no number is left out.
-  EXPECT_EQ(Value(device_info_from_readme("Project: logger\nDevice ID: 12ab\n")), Value(Dict{{"project_name", "logger"}}));
+  EXPECT_EQ(Value(device_info_from_readme("Project: logger\nDevice ID: 12ab\n")),
+            Value(Dict{{"project_name", "logger"}}));
   EXPECT_TRUE(qdevice_extract_info((dir / "missing").string()).empty());
 }
 
@@ -117,8 +130,7 @@ TEST_F(TempDir, LoggerDrivesFromLsblkListings) {
   write(dir / "USBSTICK/README.TXT", "Holiday photos\n");
   auto listing = [&](const char* name) {
     std::string json = slurp(fixtures() / name);
-    for (auto at = json.find("@ROOT@"); at != std::string::npos; at = json.find("@ROOT@"))
-      json.replace(at, 6, root);
+    for (auto at = json.find("@ROOT@"); at != std::string::npos; at = json.find("@ROOT@")) json.replace(at, 6, root);
     return drives_from_lsblk_json(json);
   };
   const auto with = listing("lsblk_with_logger.json");

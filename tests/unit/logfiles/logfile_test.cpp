@@ -1,8 +1,8 @@
 // LogFile and LogFileManager on temporary logfiles roots: file locations and states, info
 // records, the repair of old group names on load, shared event logs on delete and move,
 // imports that never replace files, logger storage listings and date-folder operations.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,8 +190,7 @@ TEST_F(LogfilesRoot, EventLogThatStartedAnotherLogCountsAsSharedBeforeProcessing
   write(day() / "LOG02.qdl");
   write(day() / "LOG03.qdl");
   set_eventnum("2024-06-01", 2, 1);
-  write(day() / "EventLog01.qel",
-        "[1000] storage.logfile.new: LOG02.qdl\n[2000] storage.logfile.new: LOG03.qdl\n");
+  write(day() / "EventLog01.qel", "[1000] storage.logfile.new: LOG02.qdl\n[2000] storage.logfile.new: LOG03.qdl\n");
   LogFileManager manager(root);
   EXPECT_TRUE(manager.deleteLogfile("2024-06-01", 2));
   EXPECT_TRUE(fs::exists(day() / "EventLog01.qel"));
@@ -216,7 +215,8 @@ TEST_F(LogfilesRoot, MoveCopiesSharedEventLogsAndNeverReplacesAnotherLog) {
   EXPECT_EQ(names(day()).size(), 6u);  // nothing moved by the refusals
 
   EXPECT_TRUE(manager.moveLogfile("2024-06-01", 2, "2024-06-02"));
-  EXPECT_EQ(names(day("2024-06-02")), (std::vector<std::string>{"EventLog01.qel", "LOG02", "LOG02.qdl", "LOG02_can.qel"}));
+  EXPECT_EQ(names(day("2024-06-02")),
+            (std::vector<std::string>{"EventLog01.qel", "LOG02", "LOG02.qdl", "LOG02_can.qel"}));
   EXPECT_TRUE(fs::exists(day() / "EventLog01.qel"));  // still recorded by log 3
   // The last log of the event log takes it along; the identical copy at the target is fine.
   EXPECT_TRUE(manager.moveLogfile("2024-06-01", 3, "2024-06-02"));

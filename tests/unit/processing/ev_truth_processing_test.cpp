@@ -4,10 +4,10 @@
 // log's CAN frames get their out-of-range cell reading clamped and its fault bit flagged.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include <fmt/format.h>
 

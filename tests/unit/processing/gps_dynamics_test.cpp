@@ -90,11 +90,33 @@ TEST(GpsDynamics, VehicleTypeDecidesGroupAndRollTraces) {
   ASSERT_TRUE(d.contains("GPS_Dynamics"));
   const data::Type_Group& g = *d.find("GPS_Dynamics");
   for (const char* name : {"Roll_Angle", "Roll_Angle_Deg", "Roll_Rate"}) EXPECT_FALSE(g.contains(name)) << name;
-  for (const char* name :
-       {"Time", "Posi_lat", "Posi_lon", "Velocity", "Heading_Continuous", "Altitude", "Heading", "Accel_longitudinal",
-        "Distance", "Heading_Continuous_smooth", "Yaw_Rate", "Velocity_smooth", "Course_Curvature", "Course_Radius",
-        "Accel_Centrifugal", "Altitude_smooth", "Velocity_Altitude", "Accel_Altitude", "Pitch_Angle", "Pitch_Angle_Deg",
-        "Posi_North", "Posi_West", "Posi_Up", "Velocity_North", "Velocity_West", "Accel_North", "Accel_West"})
+  for (const char* name : {"Time",
+                           "Posi_lat",
+                           "Posi_lon",
+                           "Velocity",
+                           "Heading_Continuous",
+                           "Altitude",
+                           "Heading",
+                           "Accel_longitudinal",
+                           "Distance",
+                           "Heading_Continuous_smooth",
+                           "Yaw_Rate",
+                           "Velocity_smooth",
+                           "Course_Curvature",
+                           "Course_Radius",
+                           "Accel_Centrifugal",
+                           "Altitude_smooth",
+                           "Velocity_Altitude",
+                           "Accel_Altitude",
+                           "Pitch_Angle",
+                           "Pitch_Angle_Deg",
+                           "Posi_North",
+                           "Posi_West",
+                           "Posi_Up",
+                           "Velocity_North",
+                           "Velocity_West",
+                           "Accel_North",
+                           "Accel_West"})
     EXPECT_TRUE(g.contains(name)) << name;
   EXPECT_FALSE(g.contains("tmp"));
   const std::size_t len = g.find("Time")->size();
@@ -169,7 +191,8 @@ TEST(GpsSteps, MalformedGpsGroupsAreSkippedOrToleratedWithoutFailure) {
     d["GPS_Position"].set("Time", data::Type_Trace(c.t));
     d["GPS_Position"].set("Lat", data::Type_Trace(c.lat));
     d["GPS_Position"].set("Lon", data::Type_Trace(c.lon));
-    d["GPS_Speed"].set("Time", data::Type_Trace(std::vector<double>(c.t.begin(), c.t.begin() + static_cast<long>(c.kmh.size()))));
+    d["GPS_Speed"].set(
+        "Time", data::Type_Trace(std::vector<double>(c.t.begin(), c.t.begin() + static_cast<long>(c.kmh.size()))));
     d["GPS_Speed"].set("Velocity", data::Type_Trace(c.kmh));
     d["GPS_Heading"].set("Time", data::Type_Trace(c.t));
     d["GPS_Heading"].set("Heading", data::Type_Trace(std::vector<double>(c.t.size(), 400.0)));

@@ -36,7 +36,8 @@ TEST(GpsHeading, ToContinuousUnwrapsOnlyStepsBeyondThreeQuarterCircle) {
 TEST(GpsHeading, RevertAndStartOffsetWrapIntoOneCircle) {
   expect_same(heading_revert_continuous(std::vector<double>{1.5 * kPi, -1.5 * kPi, 3 * kPi, 0.25}, false, true),
               {-0.5 * kPi, 0.5 * kPi, -kPi, 0.25}, "zero-centred radians", 1e-12);
-  expect_same(heading_revert_continuous(std::vector<double>{-10, 370, 720, kNan}, true, false), {350, 10, 0, kNan}, "degrees 0..360");
+  expect_same(heading_revert_continuous(std::vector<double>{-10, 370, 720, kNan}, true, false), {350, 10, 0, kNan},
+              "degrees 0..360");
 
   data::Type_Data d;
   d["G"].set("Time", data::Type_Trace(std::vector<double>{0, 1, 2}));
@@ -53,8 +54,8 @@ TEST(GpsHeading, RevertAndStartOffsetWrapIntoOneCircle) {
 
 TEST(GpsHeading, CompassToSystemConvention) {
   // North 0, east -pi/2 (clockwise is negative), south +pi, west +pi/2.
-  expect_same(heading_compass_to_yaw(std::vector<double>{0, 90, 180, 270, 359}), {0, -kPi / 2, kPi, kPi / 2, 1 * geo::FACTOR_deg_2_rad},
-              "compass to yaw", 1e-12);
+  expect_same(heading_compass_to_yaw(std::vector<double>{0, 90, 180, 270, 359}),
+              {0, -kPi / 2, kPi, kPi / 2, 1 * geo::FACTOR_deg_2_rad}, "compass to yaw", 1e-12);
 }
 
 TEST(GpsHeading, SmoothAcrossNorthStaysNearNorth) {

@@ -45,16 +45,17 @@ TEST(GpsTimestamp, DaySecondsWithAndWithoutMilliseconds) {
 TEST(GpsTimestamp, GroupDropsFirstRowRepeatsZerosAndInvalidDates) {
   // Rows at 0.0 .. 0.6 s; the date changes to an impossible one (month 13) at 1.0 s, which
   // is the nearest date sample only for the last row.
-  data::Type_Data d = time_and_date({0, 120000.0, 120000.0, 120000.2, 120000.4, 120000.6, 120000.8}, {0.0, 1.0},
-                                    {141226, 301326});
+  data::Type_Data d =
+      time_and_date({0, 120000.0, 120000.0, 120000.2, 120000.4, 120000.6, 120000.8}, {0.0, 1.0}, {141226, 301326});
   store::Type_Meta meta;
   meta.set("datestring", Value("2026-12-14"));
   meta.set("lognum", Value(3));
   OutputCapture cap;
   ASSERT_TRUE(Create_Timestamp_Group(d, meta));
   cap.finish();
-  EXPECT_NE((cap.log + cap.out).find("Error with timestamp 2026-12-14 #3: YY=26, MM=13, DD=30, hh=12, mm=0, ss=0, ms=800"),
-            std::string::npos)
+  EXPECT_NE(
+      (cap.log + cap.out).find("Error with timestamp 2026-12-14 #3: YY=26, MM=13, DD=30, hh=12, mm=0, ss=0, ms=800"),
+      std::string::npos)
       << cap.log << cap.out;
 
   const data::Type_Group& ts = *d.find("TimeStamp");

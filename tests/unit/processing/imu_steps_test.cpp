@@ -19,8 +19,8 @@
 namespace mv::processing {
 namespace {
 
-using test::make_group;
 using test::kDate;
+using test::make_group;
 using test::ramp;
 constexpr double kPi = std::numbers::pi;
 
@@ -70,9 +70,9 @@ TEST(ImuPre, OldLogsGetTheirMagnetometerAxesFixed) {
     const char* datestring;
     bool fixed;
   } cases[] = {
-      {"2022-03-11", true},           {"2022-03-12", false},       {"2021-12-31_track day", true},
-      {"2023-07-01_demo", false},     {"2000-00-00_DUMMY", false}, {"2000-00-00_DUMMY_7", false},
-      {"not a date", true},           {"2022-02-30", true},        {"", true},
+      {"2022-03-11", true},       {"2022-03-12", false},       {"2021-12-31_track day", true},
+      {"2023-07-01_demo", false}, {"2000-00-00_DUMMY", false}, {"2000-00-00_DUMMY_7", false},
+      {"not a date", true},       {"2022-02-30", true},        {"", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.datestring);
@@ -174,8 +174,8 @@ TEST_F(ImuGyroBias, ParametersGiveOffsetAndTemperatureSlope) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Type_Data d = gyro_log();
-    Type_Meta meta = c.temp ? with_eventlog(d, {"[600] imu.temp: " + std::to_string(*c.temp), "[2400] imu.temp: " +
-                                                                                                  std::to_string(*c.temp)})
+    Type_Meta meta = c.temp ? with_eventlog(d, {"[600] imu.temp: " + std::to_string(*c.temp),
+                                                "[2400] imu.temp: " + std::to_string(*c.temp)})
                             : meta_for(1);
     meta.set("calib_gyro_set", true);
     for (const char* axis : {"x", "y", "z"}) {
@@ -183,7 +183,8 @@ TEST_F(ImuGyroBias, ParametersGiveOffsetAndTemperatureSlope) {
       meta.set(std::string("calib_gyro_") + axis + "_temp_bias", c.temp_coefficient);
     }
     Process_AGM_GyroBiasCorrection(d, meta);
-    for (const char* axis : {"GyroX", "GyroY", "GyroZ"}) EXPECT_NEAR(tr(d, "Gyroscope", axis)[100], 0.1 - c.removed, 1e-12);
+    for (const char* axis : {"GyroX", "GyroY", "GyroZ"})
+      EXPECT_NEAR(tr(d, "Gyroscope", axis)[100], 0.1 - c.removed, 1e-12);
     EXPECT_EQ(meta["is_calib_gyro"], Value(true));
     EXPECT_NEAR(tr(d, "Gyroscope", "imu.temp")[0], c.temp.value_or(24.0), 1e-12);
     std::filesystem::remove_all(root_ / kDate);
@@ -192,9 +193,9 @@ TEST_F(ImuGyroBias, ParametersGiveOffsetAndTemperatureSlope) {
 
 TEST_F(ImuGyroBias, LoggerEstimateFromTheEventLogWhenNotCalibrated) {
   Type_Data d = gyro_log();
-  Type_Meta meta = with_eventlog(d, {"[1000] imu.g.bias.total.x: 0.004", "[1000] imu.g.bias.total.y: n/a",
-                                     "[1000] imu.g.bias.total.z: 0.01", "[2000] imu.g.bias.total.x: 0.008",
-                                     "[2000] imu.g.bias.total.y: 0.02", "[2000] imu.g.bias.total.z: 0.01"});
+  Type_Meta meta = with_eventlog(
+      d, {"[1000] imu.g.bias.total.x: 0.004", "[1000] imu.g.bias.total.y: n/a", "[1000] imu.g.bias.total.z: 0.01",
+          "[2000] imu.g.bias.total.x: 0.008", "[2000] imu.g.bias.total.y: 0.02", "[2000] imu.g.bias.total.z: 0.01"});
   Process_AGM_GyroBiasCorrection(d, meta);
   EXPECT_EQ(meta["is_calib_gyro"], Value(true));
   EXPECT_NEAR(tr(d, "Gyroscope", "GyroX")[100], 0.1 - 0.006, 1e-9) << "linear between the estimates";
@@ -240,7 +241,8 @@ TEST_F(ImuGyroBias, TemperatureModelIsFittedFromRestPhases) {
   const struct {
     const char* key;
     double b, m;
-  } want[] = {{"calib_gyro_x_bias", 0.01, 0.001}, {"calib_gyro_y_bias", -0.02, -0.0005}, {"calib_gyro_z_bias", 0.003, 0}};
+  } want[] = {
+      {"calib_gyro_x_bias", 0.01, 0.001}, {"calib_gyro_y_bias", -0.02, -0.0005}, {"calib_gyro_z_bias", 0.003, 0}};
   for (const auto& w : want) {
     SCOPED_TRACE(w.key);
     ASSERT_TRUE(meta[w.key].is_list());
@@ -271,19 +273,19 @@ TEST(ImuCompass, HeadingFromTheHorizontalField) {
   const struct {
     double mx, my, decl, heading;
   } cases[] = {
-      {1, 0, 0, 0},
-      {0, 1, 0, -kPi / 2},   // field to the left: driving east
-      {0, -1, 0, kPi / 2},   // driving west
-      {1, 0, 10, -10 * d2r},
-      {-1, -0.01, -10, -kPi + 10 * d2r - 0.0099997},  // wrapped once past +pi
+      {1, 0, 0, 0},          {0, 1, 0, -kPi / 2},                            // field to the left: driving east
+      {0, -1, 0, kPi / 2},                                                   // driving west
+      {1, 0, 10, -10 * d2r}, {-1, -0.01, -10, -kPi + 10 * d2r - 0.0099997},  // wrapped once past +pi
   };
-  for (const auto& c : cases) EXPECT_NEAR(compass_getHeading(c.mx, c.my, c.decl), c.heading, 1e-6) << c.mx << "," << c.my;
+  for (const auto& c : cases)
+    EXPECT_NEAR(compass_getHeading(c.mx, c.my, c.decl), c.heading, 1e-6) << c.mx << "," << c.my;
 
   // The step: only horizontal field lengths strictly between 0.5 and 1.5 give a heading.
   const struct {
     double mx, my;
     bool valid;
-  } gate[] = {{0.4, 0, false}, {1.6, 0, false}, {0.3, 0.4, false}, {0.6, 0.8, true}, {1.2, 0.9, false}, {1.0, 0.2, true}};
+  } gate[] = {{0.4, 0, false},  {1.6, 0, false},   {0.3, 0.4, false},
+              {0.6, 0.8, true}, {1.2, 0.9, false}, {1.0, 0.2, true}};
   for (const auto& c : gate) {
     Type_Data d;
     d.set("Magnetometer", sensor("Mag", c.mx, c.my, -2.0));
@@ -313,7 +315,8 @@ TEST(ImuCompass, DeclinationFromTheParameterElseAtTheMeanGpsPosition) {
     std::optional<double> param;
     bool with_gps;
     double expected_deg;
-  } cases[] = {{"parameter", 5.0, true, -5.0}, {"mean GPS position", std::nullopt, true, -decl},
+  } cases[] = {{"parameter", 5.0, true, -5.0},
+               {"mean GPS position", std::nullopt, true, -decl},
                {"neither", std::nullopt, false, 0.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,7 +360,8 @@ Type_Data steady_turn(bool with_dynamics) {
   Type_Data d;
   d.set("Gyroscope", sensor("Gyro", 0, -w * std::sin(lean), w * std::cos(lean), 1000));
   d.set("Accelerometer", sensor("Accel", 0, 0, 9.81, 1000));
-  if (with_dynamics) d.set("GPS_Dynamics", make_group({{"Time", ramp(11, 1.0)}, {"Velocity", std::vector<double>(11, v)}}));
+  if (with_dynamics)
+    d.set("GPS_Dynamics", make_group({{"Time", ramp(11, 1.0)}, {"Velocity", std::vector<double>(11, v)}}));
   return d;
 }
 

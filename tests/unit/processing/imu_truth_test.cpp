@@ -4,11 +4,11 @@
 // gyroscope lean agree with the ground truth.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -37,7 +37,8 @@ struct ProcessedLog {
 
 // Generates one log, processes it (with the compass declination of the generated field) and,
 // when asked, processes it once more after removing the inertial groups from the converted file.
-ProcessedLog generate_and_process(const std::string& vehicle, std::array<double, 3> mount, bool also_without_imu = false) {
+ProcessedLog generate_and_process(const std::string& vehicle, std::array<double, 3> mount,
+                                  bool also_without_imu = false) {
   const fs::path base = fs::temp_directory_path() / fmt::format("mv_imu_truth_{}_{}", vehicle, ::getpid());
   fs::remove_all(base);
   samplegen::Options o;
@@ -107,12 +108,14 @@ TEST(ImuAgainstTruth, MountedCarGyroscopePitchRollAndCompass) {
   double worst_pitch = 0, worst_roll = 0, worst_heading = 0;
   for (std::size_t k = 2; k + 2 < tt.size(); ++k) {
     bool steady = speed[k] > 5;
-    for (std::size_t j = k - 2; j <= k + 2; ++j) steady = steady && std::abs(speed[j] - speed[k]) < 0.05 && yaw_rate[j] == 0;
+    for (std::size_t j = k - 2; j <= k + 2; ++j)
+      steady = steady && std::abs(speed[j] - speed[k]) < 0.05 && yaw_rate[j] == 0;
     if (!steady) continue;
     ++straight;
     worst_pitch = std::max(worst_pitch, std::abs(at(at_, pitch_c, tt[k]) - pitch[k]));
     worst_roll = std::max(worst_roll, std::abs(at(at_, roll_a, tt[k]) - roll[k]));
-    worst_heading = std::max(worst_heading, std::abs(std::remainder(at(mt, mh, tt[k]) - heading[k], 2 * std::numbers::pi)));
+    worst_heading =
+        std::max(worst_heading, std::abs(std::remainder(at(mt, mh, tt[k]) - heading[k], 2 * std::numbers::pi)));
   }
   ASSERT_GT(straight, 30);
   std::printf("straight steady samples %d: largest error pitch %.3f deg, roll %.3f deg, compass %.3f deg\n", straight,

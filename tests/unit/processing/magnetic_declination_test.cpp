@@ -54,7 +54,8 @@ class OneShotServer {
  private:
   void serve() {
     pollfd p{fd_, POLLIN, 0};
-    while (!stop_ && ::poll(&p, 1, 50) == 0) {}
+    while (!stop_ && ::poll(&p, 1, 50) == 0) {
+    }
     if (stop_) return;
     const int c = ::accept(fd_, nullptr, nullptr);
     if (c < 0) return;
@@ -83,8 +84,8 @@ class OneShotServer {
 };
 
 std::string http_answer(const std::string& status, const std::string& body) {
-  return "HTTP/1.1 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  return "HTTP/1.1 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
 }
 
 const std::string kGoodXml =
@@ -117,9 +118,9 @@ TEST(CompassDeclination, OfflineModelWithoutHost) {
   struct Case {
     double lat, lon, alt, want;
   };
-  for (const Case& c : {Case{47.3769, 8.5417, 0, 3.1069}, Case{37.77, -122.42, 0, 13.2069},
-                        Case{-33.87, 151.21, 0, 12.7280}, Case{45.0, -75.0, 0, -13.1417},
-                        Case{47.3769, 8.5417, 2000, 3.1026}})
+  for (const Case& c :
+       {Case{47.3769, 8.5417, 0, 3.1069}, Case{37.77, -122.42, 0, 13.2069}, Case{-33.87, 151.21, 0, 12.7280},
+        Case{45.0, -75.0, 0, -13.1417}, Case{47.3769, 8.5417, 2000, 3.1026}})
     EXPECT_NEAR(get_compass_declination(c.lat, c.lon, c.alt), c.want, 0.001) << c.lat << "," << c.lon;
   // Positions the model cannot place give 0, the neutral declination.
   EXPECT_EQ(get_compass_declination(kNan, 8.0), 0.0);

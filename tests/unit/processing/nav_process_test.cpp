@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "geo/help_math.hpp"
+#include "geo/signal.hpp"
 #include "gps_test_data.hpp"
 #include "processing/gps_dynamics.hpp"
 #include "processing/gps_pre.hpp"
 #include "processing/nav_ins.hpp"
-#include "geo/help_math.hpp"
-#include "geo/signal.hpp"
 #include "processing/nav_process.hpp"
 #include "unit/data/log_capture.hpp"
 

@@ -113,10 +113,8 @@ TEST(NavStep, BlendRules) {
   };
   for (const Case& c : cases) {
     const double got = nav_blend(c.x, c.ref, c.w);
-    if (std::isnan(c.expected))
-      EXPECT_TRUE(std::isnan(got));
-    else
-      EXPECT_DOUBLE_EQ(got, c.expected) << c.x << " " << c.ref << " " << c.w;
+    if (std::isnan(c.expected)) EXPECT_TRUE(std::isnan(got));
+    else EXPECT_DOUBLE_EQ(got, c.expected) << c.x << " " << c.ref << " " << c.w;
   }
 }
 

@@ -3,10 +3,10 @@
 // position and heading over a lap, and the position error through the outage.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include <fmt/format.h>
 

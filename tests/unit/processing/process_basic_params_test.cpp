@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "process_fixture.hpp"
 #include "processing/process_basic.hpp"
 #include "processing/process_eventlog.hpp"
-#include "process_fixture.hpp"
 #include "store/process_param.hpp"
 
 namespace mv::processing {
@@ -12,7 +12,8 @@ using test::kDate;
 using test::make_group;
 
 Type_Group meta_group(std::vector<double> ids, std::vector<std::string> values) {
-  return make_group({{"Time", std::vector<double>(ids.size(), 1.0)}, {"ID", std::move(ids)}, {"Value", std::move(values)}});
+  return make_group(
+      {{"Time", std::vector<double>(ids.size(), 1.0)}, {"ID", std::move(ids)}, {"Value", std::move(values)}});
 }
 
 TEST(ProcessBasicDataMeta, StoredValuesWinUnlessTheLogIsProcessedTheFirstTime) {
@@ -43,8 +44,8 @@ TEST(ProcessBasicDataMeta, ConvertsTextValuesPerId) {
   Type_Data Data;
   // Ids: eventnum, log number (ignored), navigation flags (car + compass), mount roll in
   // radians, frame origin, accelerometer x scale, an id outside the table.
-  Data.set("Meta", meta_group({1, 2, 16, 17, 20, 21, 22, 23, 99},
-                              {"3", "7", "18", "0.5", "48.1", "11.5", "500", "1.01", "x"}));
+  Data.set("Meta",
+           meta_group({1, 2, 16, 17, 20, 21, 22, 23, 99}, {"3", "7", "18", "0.5", "48.1", "11.5", "500", "1.01", "x"}));
   Type_Meta meta;
   Process_Basic_DataMeta(Data, meta);
   EXPECT_EQ(meta["eventnum"], Value(3));
@@ -95,13 +96,12 @@ TEST_F(ProcessEventlog, ExtractKeyValueTakesTheFirstOrTheLastValue) {
 }
 
 TEST_F(ProcessEventlog, CfgWinsOverMemAndMountAnglesBecomeDegrees) {
-  write_eventlog(1, {"[100] mem.MOUNT_ROLL: 9.0", "[100] cfg.MOUNT_ROLL: 0.1", "[100] mem.MOUNT_PITCH: 0.2",
-                     "[100] cfg.MOUNT_YAW: 0.3", "[100] mem.GX_BIAS: 5", "[100] cfg.GX_BIAS: 0.5",
-                     "[100] cfg.AX_CALIB_OFFSET: 1", "[100] cfg.AY_CALIB_OFFSET: 2", "[100] cfg.AZ_CALIB_OFFSET: 3",
-                     "[100] cfg.AX_CALIB_SCALE: 1.1", "[100] cfg.AY_CALIB_SCALE: 1.2",
-                     "[100] cfg.AZ_CALIB_SCALE: 1.3", "[100] cfg.vehicle_type_is_motorcycle: 1",
-                     "[100] cfg.track_gate_a_lat: 48.3", "[100] cfg.track_gate_a_lon: 11.6",
-                     "[100] cfg.track_gate_b_lat: 48.4"});
+  write_eventlog(
+      1, {"[100] mem.MOUNT_ROLL: 9.0", "[100] cfg.MOUNT_ROLL: 0.1", "[100] mem.MOUNT_PITCH: 0.2",
+          "[100] cfg.MOUNT_YAW: 0.3", "[100] mem.GX_BIAS: 5", "[100] cfg.GX_BIAS: 0.5", "[100] cfg.AX_CALIB_OFFSET: 1",
+          "[100] cfg.AY_CALIB_OFFSET: 2", "[100] cfg.AZ_CALIB_OFFSET: 3", "[100] cfg.AX_CALIB_SCALE: 1.1",
+          "[100] cfg.AY_CALIB_SCALE: 1.2", "[100] cfg.AZ_CALIB_SCALE: 1.3", "[100] cfg.vehicle_type_is_motorcycle: 1",
+          "[100] cfg.track_gate_a_lat: 48.3", "[100] cfg.track_gate_a_lon: 11.6", "[100] cfg.track_gate_b_lat: 48.4"});
   Type_Data Data;
   Type_Meta meta = meta_for(1, 1);
   Process_Basic_Eventlog(Data, meta);

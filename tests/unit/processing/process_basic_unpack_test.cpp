@@ -4,8 +4,8 @@
 
 #include "data/channel_ids.hpp"
 #include "expect_arrays.hpp"
-#include "processing/process_basic.hpp"
 #include "process_fixture.hpp"
+#include "processing/process_basic.hpp"
 
 namespace mv::processing {
 namespace {
@@ -21,15 +21,19 @@ TEST(ProcessBasicUnpack, UnknownIdsGetGroupNamesFromTheSourceGroupAndId) {
   Data.set("Sensor_1X", make_group({{"Time", std::vector<double>{0, 1, 2}},
                                     {"ID", std::vector<double>{25, data::TAG_SENSOR_ID_TEMPERATURE0, 25}},
                                     {"Value", std::vector<double>{1, 2, 3}}}));
-  Data.set("Misc", make_group({{"Time", std::vector<double>{0, 1}}, {"ID", std::vector<double>{13, 13}},
+  Data.set("Misc", make_group({{"Time", std::vector<double>{0, 1}},
+                               {"ID", std::vector<double>{13, 13}},
                                {"Value", std::vector<double>{7, 8}}}));
-  Data.set("DEBUG_MODULE_USAGE", make_group({{"Time", std::vector<double>{0}}, {"ModuleID", std::vector<double>{27}},
+  Data.set("DEBUG_MODULE_USAGE", make_group({{"Time", std::vector<double>{0}},
+                                             {"ModuleID", std::vector<double>{27}},
                                              {"TimeDelta_ms", std::vector<double>{4}}}));
   Data.set("DEBUG_MODULE_DT", make_group({{"Time", std::vector<double>{0}},
                                           {"ModuleID", std::vector<double>{data::DEBUG_MODULE_ID_AGM}},
                                           {"TimeDelta_ms", std::vector<double>{4}}}));
-  Data.set("Quadro", make_group({{"Time", std::vector<double>{0, 1}}, {"ID", std::vector<double>{7, 7}},
-                                 {"ValueX", std::vector<double>{1, 2}}, {"ValueY", std::vector<double>{3, 4}},
+  Data.set("Quadro", make_group({{"Time", std::vector<double>{0, 1}},
+                                 {"ID", std::vector<double>{7, 7}},
+                                 {"ValueX", std::vector<double>{1, 2}},
+                                 {"ValueY", std::vector<double>{3, 4}},
                                  {"ValueZ", std::vector<double>{5, 6}}}));
   Type_Meta meta;
   Process_Basic_UnpackGroups(Data, meta);

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "core/json.hpp"
-#include "processing/process_driver.hpp"
 #include "process_fixture.hpp"
+#include "processing/process_driver.hpp"
 #include "store/process_param.hpp"
 #include "unit/data/log_capture.hpp"
 
@@ -19,8 +19,10 @@ using test::make_group;
 // A small converted log: speed and a "Meta" group naming the device.
 Type_Data small_log(const std::string& device_name) {
   Type_Data Data;
-  Data.set("GPS_Speed", make_group({{"Time", std::vector<double>{0, 1, 2}}, {"Velocity", std::vector<double>{1, 2, 3}}}));
-  Data.set("Meta", make_group({{"Time", std::vector<double>{0}}, {"ID", std::vector<double>{9}},
+  Data.set("GPS_Speed",
+           make_group({{"Time", std::vector<double>{0, 1, 2}}, {"Velocity", std::vector<double>{1, 2, 3}}}));
+  Data.set("Meta", make_group({{"Time", std::vector<double>{0}},
+                               {"ID", std::vector<double>{9}},
                                {"Value", std::vector<std::string>{device_name}}}));
   return Data;
 }
@@ -106,13 +108,15 @@ TEST_F(ProcessDriver, FirstRunTakesEmbeddedValuesLaterRunsKeepThem) {
 TEST_F(ProcessDriver, LogWithDamagedMetaOrMissingEventlogStillProcesses) {
   Type_Data Data = small_log("A");
   // "ID" as text, a Meta row naming an event log that does not exist.
-  Data.set("Meta", make_group({{"Time", std::vector<double>{0, 0}}, {"ID", std::vector<std::string>{"x", "y"}},
+  Data.set("Meta", make_group({{"Time", std::vector<double>{0, 0}},
+                               {"ID", std::vector<std::string>{"x", "y"}},
                                {"Value", std::vector<double>{1, 2}}}));
   Data.set("Meta2", make_group({{"Time", std::vector<double>{0}}}));
   write_log(1, Data);
   write_log(2, [] {
     Type_Data d = small_log("B");
-    d.set("Meta", make_group({{"Time", std::vector<double>{0}}, {"ID", std::vector<double>{1}},
+    d.set("Meta", make_group({{"Time", std::vector<double>{0}},
+                              {"ID", std::vector<double>{1}},
                               {"Value", std::vector<std::string>{"7"}}}));  // event log 7: missing
     return d;
   }());
@@ -189,8 +193,8 @@ TEST(ProcessRunSteps, ProcessMainRunsItsFixedOrderAndNamesMissingSteps) {
   OutputCapture cap;
   ProcessMain(Data, meta, t);
   cap.finish();
-  EXPECT_EQ(calls, (std::vector<std::string>{"Process_Basic", "Process_MLX_Motorcycle", "Process_Debug",
-                                             "Process_Cleanup"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"Process_Basic", "Process_MLX_Motorcycle", "Process_Debug", "Process_Cleanup"}));
   EXPECT_NE(cap.log.find("Process_Misc, Process_GPS_Pre"), std::string::npos);
   const auto pre = cap.out.find("ProcessMain - Process_Baro_Pre");
   ASSERT_NE(pre, std::string::npos);

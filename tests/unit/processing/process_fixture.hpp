@@ -47,7 +47,8 @@ class ProcessRoot : public StoreRoot {
     for (const auto& l : lines) text += l + "\n";
     touch(kDate + "/" + std::filesystem::path(store::getEventLogRaw_Path(kDate, eventnum, root)).filename().string(),
           text);
-    ASSERT_TRUE(convert::ConvertEventLog_byDateNum(kDate, convert::EventNums{std::vector<std::int64_t>{eventnum}}, root));
+    ASSERT_TRUE(
+        convert::ConvertEventLog_byDateNum(kDate, convert::EventNums{std::vector<std::int64_t>{eventnum}}, root));
   }
   // Parameters as the driver gives them to the steps.
   Type_Meta meta_for(std::int64_t lognum, std::optional<std::int64_t> eventnum = std::nullopt) {

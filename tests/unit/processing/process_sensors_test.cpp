@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "expect_arrays.hpp"
-#include "processing/process_basic.hpp"
 #include "process_fixture.hpp"
+#include "processing/process_basic.hpp"
 
 namespace mv::processing {
 namespace {
@@ -20,7 +20,8 @@ TEST(ProcessCleanup, RemovesTemporariesAndGroupsWithoutTracesButKeepsEmptyTraces
   Data.set("tmp3", Type_Group{});
   Data.set("NoTraces", Type_Group{});
   Data.set("ZeroLength", make_group({{"Time", std::vector<double>{}}, {"Value", std::vector<double>{}}}));
-  Data.set("Keep", make_group({{"Time", std::vector<double>{0}}, {"tmp2", std::vector<double>{1}},
+  Data.set("Keep", make_group({{"Time", std::vector<double>{0}},
+                               {"tmp2", std::vector<double>{1}},
                                {"Value", std::vector<double>{2}}}));
   Type_Meta meta;
   Process_Cleanup(Data, meta);
@@ -93,7 +94,8 @@ TEST(ProcessSensors, BatteryCapacityAndBarometricPitch) {
   std::vector<double> alt(t.size());
   for (std::size_t i = 0; i < t.size(); ++i) alt[i] = 100 + 1.0 * t[i];  // climbing 1 m/s
   Data.set("Baro_Altitude", make_group({{"Time", t}, {"Altitude", alt}}));
-  Data.set("GPS_Speed", make_group({{"Time", std::vector<double>{0, 10, 20}}, {"Velocity", std::vector<double>{2, 20, 20}}}));
+  Data.set("GPS_Speed",
+           make_group({{"Time", std::vector<double>{0, 10, 20}}, {"Velocity", std::vector<double>{2, 20, 20}}}));
   Type_Meta meta;
   Process_Misc(Data, meta);
   expect_same(Data.find("Battery_Data")->find("Capacity_mAh")->to_doubles(), {0, 1, 2}, "Capacity_mAh");
@@ -105,7 +107,7 @@ TEST(ProcessSensors, BatteryCapacityAndBarometricPitch) {
   EXPECT_FALSE(g.contains("tmp"));
   EXPECT_FALSE(g.contains("tmp2"));
   const auto pitch = g.find("Pitch_Angle")->to_doubles();
-  EXPECT_TRUE(std::isnan(pitch[10]));  // 1 s: speed below 5 m/s
+  EXPECT_TRUE(std::isnan(pitch[10]));                     // 1 s: speed below 5 m/s
   EXPECT_NEAR(pitch[150], -std::atan(1.0 / 20.0), 0.01);  // 15 s, in the middle of the climb
   // A steady climb of 20 m: no descent, and the smoothed ends are not pulled toward 0 m.
   const auto up = g.find("Distance_Altitude_Traveled_pos")->to_doubles();
@@ -119,8 +121,8 @@ TEST(ProcessSensors, DistanceSensorTriggersOnRisingEdges) {
   std::vector<double> v = {5, 5, 5, 0.5, 0.5, 0.5, 0.5, 0.5, 5, 5, 5, 5, 5};
   Data.set("Sonic_Distance", make_group({{"Time", ramp(v.size(), 0.1)}, {"Value", v}}));
   // Near, far, and values above 6000 counting as 0, which is near again.
-  std::vector<double> lidar = {900, 900, 900, 100, 100, 100, 100, 100, 900, 900, 900, 900, 900,
-                               9000, 9000, 9000, 9000, 9000};
+  std::vector<double> lidar = {900, 900, 900, 100, 100,  100,  100,  100,  900,
+                               900, 900, 900, 900, 9000, 9000, 9000, 9000, 9000};
   Data.set("LIDAR_Distance", make_group({{"Time", ramp(lidar.size(), 0.1)}, {"Value", lidar}}));
   Type_Meta meta;
   Process_Misc(Data, meta);

@@ -3,10 +3,10 @@
 // for a motorcycle, the direction of lean.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include <fmt/format.h>
 

@@ -15,10 +15,10 @@
 #include "core/options.hpp"
 #include "core/paths.hpp"
 #include "core/state_vector.hpp"
+#include "service_test_util.hpp"
 #include "services/desktop_opener.hpp"
 #include "services/desktop_service.hpp"
 #include "services/ipc_host.hpp"
-#include "service_test_util.hpp"
 #include "value_print.hpp"
 
 using namespace mv;
@@ -74,7 +74,8 @@ TEST(DesktopOpener, PercentEncodingKeepsSlashesAndUnreservedCharacters) {
 }
 
 TEST_F(Recorder, OpenerFromTheEnvironmentGetsTheTargetAsItsOnlyArgument) {
-  EXPECT_EQ(opener_argv("http://localhost:1"), (std::vector<std::string>{(dir / "opener.sh").string(), "http://localhost:1"}));
+  EXPECT_EQ(opener_argv("http://localhost:1"),
+            (std::vector<std::string>{(dir / "opener.sh").string(), "http://localhost:1"}));
   EXPECT_TRUE(open_with_system("http://localhost:1"));
   ::setenv("MORVANE_OPENER", "false", 1);
   EXPECT_FALSE(open_with_system("x"));  // a failing opener is reported, never thrown
@@ -164,9 +165,12 @@ struct IpcPipe : Recorder {
 // The host on its own thread, stopped and joined however the test ends.
 struct RunningHost {
   explicit RunningHost(const std::string& addr)
-      : thread("ipc_host", [addr](const std::string& n, DataBroadcaster& b, StopEvent& s, StateVector&) {
-          ipc_host_run(n, b, s, addr);
-        }, db, stop, sv) {}
+      : thread(
+            "ipc_host",
+            [addr](const std::string& n, DataBroadcaster& b, StopEvent& s, StateVector&) {
+              ipc_host_run(n, b, s, addr);
+            },
+            db, stop, sv) {}
   ~RunningHost() {
     stop.set();
     EXPECT_TRUE(thread.join_for(3000ms));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "services/device_service.hpp"
 #include "service_test_util.hpp"
+#include "services/device_service.hpp"
 #include "value_print.hpp"
 
 using namespace mv;
@@ -29,7 +29,9 @@ TEST(DeviceService, AnswersItsCommandsAndPing) {
   auto dev3 = tap.wait(test::result_of("device", 3, "ok"));
   ASSERT_TRUE(dev3);
   EXPECT_TRUE((*dev3)["device"]["result"]["content"]["value"].is_int());
-  EXPECT_TRUE(tap.wait([](const Value& m) { return m.has("device") && m["device"] == Value(Dict{{"text", "Hallo, World!"}}); }));
+  EXPECT_TRUE(tap.wait([](const Value& m) {
+    return m.has("device") && m["device"] == Value(Dict{{"text", "Hallo, World!"}});
+  }));
   EXPECT_TRUE(tap.wait([](const Value& m) {
     return m.has("state") && m["state"] == Value(Dict{{"state_update", Dict{{"device", Dict{{"state", "running"}}}}}});
   }));

@@ -7,9 +7,9 @@
 #include <mutex>
 
 #include "core/paths.hpp"
-#include "unit/core/test_util.hpp"
 #include "service_test_util.hpp"
 #include "services/files_service.hpp"
+#include "unit/core/test_util.hpp"
 #include "value_print.hpp"
 
 namespace mv {
@@ -169,7 +169,8 @@ TEST(FilesService, ListAndDownloadThroughTheWebServer) {
         web_cmds.push_back(m);
         const bool ok = c.get_string("file_path").ends_with("run.log");
         Dict r{{"result", ok ? "ok" : "error"}, {"cmd", "rqst_download"}, {"rqst_id", c["rqst_id"]}};
-        r.set("content", ok ? Value(Dict{{"file_path", "d0001/run.log"}}) : Value(Dict{{"error_msg", "File not found"}}));
+        r.set("content",
+              ok ? Value(Dict{{"file_path", "d0001/run.log"}}) : Value(Dict{{"error_msg", "File not found"}}));
         db.publish("web_server", Value(Dict{{"web", Dict{{"result", Value(std::move(r))}}}}));
       }
       web.seen.clear();
@@ -189,7 +190,10 @@ TEST(FilesService, ListAndDownloadThroughTheWebServer) {
   EXPECT_EQ(r["content"].as_list()[0]["size"], Value(5));
 
   r = send("rqst_download", 2, {{"file_path", "run.log"}});
-  EXPECT_EQ(r, Value(Dict{{"result", "ok"}, {"cmd", "rqst_download"}, {"rqst_id", 2}, {"content", Dict{{"file_path", "d0001/run.log"}}}}));
+  EXPECT_EQ(r, Value(Dict{{"result", "ok"},
+                          {"cmd", "rqst_download"},
+                          {"rqst_id", 2},
+                          {"content", Dict{{"file_path", "d0001/run.log"}}}}));
   r = send("rqst_download", 3, {{"file_path", "gone.log"}});
   EXPECT_EQ(r, Value(Dict{{"result", "error"}, {"cmd", "rqst_download"}, {"rqst_id", 3}}));
   for (auto [id, fp] : {std::pair{4, Value("../secret.txt")}, std::pair{5, Value(7)}, std::pair{6, Value()},
@@ -197,7 +201,10 @@ TEST(FilesService, ListAndDownloadThroughTheWebServer) {
     Dict params;
     if (!fp.is_null()) params.set("file_path", fp);
     r = send("rqst_download", id, params);
-    EXPECT_EQ(r, Value(Dict{{"result", "error"}, {"cmd", "rqst_download"}, {"rqst_id", id}, {"content", Dict{{"msg", "no Access Rights"}}}}))
+    EXPECT_EQ(r, Value(Dict{{"result", "error"},
+                            {"cmd", "rqst_download"},
+                            {"rqst_id", id},
+                            {"content", Dict{{"msg", "no Access Rights"}}}}))
         << repr(fp);
   }
   // The web server was asked twice, from inside the program (no client id), with the absolute path.

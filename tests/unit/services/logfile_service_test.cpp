@@ -75,7 +75,9 @@ class LogfileService : public ::testing::Test {
   // The final result of request id (a "delay" does not count), or null after the wait.
   Value result(std::int64_t id, int ms = 3000) {
     auto m = tap.wait(
-        [&](const Value& v) { return result_of("logfile", id)(v) && v["logfile"]["result"].get_string("result") != "delay"; },
+        [&](const Value& v) {
+          return result_of("logfile", id)(v) && v["logfile"]["result"].get_string("result") != "delay";
+        },
         ms);
     return m ? (*m)["logfile"]["result"] : Value();
   }
@@ -177,7 +179,7 @@ TEST_F(LogfileService, SelectChartValuesStatsAndStructure) {
   EXPECT_EQ(r["values_y"], Value(List{1.5, Value(), 3.5}));
   // A missing group, trace or time trace, and a text trace (no interpolation): error, no content.
   for (auto [id, group, trace, trace_x] : {std::tuple{9, "H", "txt", "Time"}, std::tuple{10, "H", "missing", "Time"},
-                                          std::tuple{11, "X", "v", "Time"}, std::tuple{12, "H", "v", "missing"}}) {
+                                           std::tuple{11, "X", "v", "Time"}, std::tuple{12, "H", "v", "missing"}}) {
     send("rqst_values", id, {{"group", group}, {"trace", trace}, {"values_x", List{0}}, {"trace_x", trace_x}});
     r = result(id);
     EXPECT_EQ(r.get_string("result"), "error") << id;
@@ -193,12 +195,14 @@ TEST_F(LogfileService, SelectChartValuesStatsAndStructure) {
   EXPECT_EQ(r["min"], Value(0.0));
   EXPECT_EQ(r["len"], Value(5000));
   send("rqst_stats", 14, {{"group", "G"}, {"trace", "missing"}});
-  EXPECT_EQ(result(14)["content"], Value(Dict{{"datestring", DAY}, {"lognum", 1}, {"group", "G"}, {"trace", "missing"}}));
+  EXPECT_EQ(result(14)["content"],
+            Value(Dict{{"datestring", DAY}, {"lognum", 1}, {"group", "G"}, {"trace", "missing"}}));
 
   send("list_logfile_data", 15);
   r = result(15);
   EXPECT_EQ(r["content"]["logdata"], Value(Dict{{"G", List{"Time", "y"}}, {"H", List{"Time", "v", "txt"}}}));
-  EXPECT_TRUE(tap.wait([](const Value& m) { return m.has("logfile") && m["logfile"].has("logdata") && m.has("client_id"); }));
+  EXPECT_TRUE(
+      tap.wait([](const Value& m) { return m.has("logfile") && m["logfile"].has("logdata") && m.has("client_id"); }));
   send("rqst_file_info", 16);
   EXPECT_EQ(result(16)["content"]["file_info"]["lognum"], Value(1));
 
@@ -282,7 +286,10 @@ TEST_F(LogfileService, WrongParametersGetAnErrorAndTheServiceGoesOn) {
   EXPECT_EQ(tap.all([&](const Value& m) {
                  const Value* r = m.get("logfile") ? m["logfile"].get("result") : nullptr;
                  return r && r->get_string("cmd") == "rqst_values" && r->get_string("result") == "ok";
-               }).at(0)["logfile"]["result"]["content"]["values_y"].as_list().size(),
+               })
+                .at(0)["logfile"]["result"]["content"]["values_y"]
+                .as_list()
+                .size(),
             many.size());
 
   // Unknown commands and commands without a name are ignored; the service still answers.

@@ -102,7 +102,10 @@ TEST_F(LogfilesManagerTest, DemoModeAnswersNoCommandThatChangesFiles) {
       {{"cmd", "delete_logfile"}, {"datestring", "2024-06-01"}, {"lognum", 1}},
       {{"cmd", "move_logfile"}, {"datestring", "2024-06-01"}, {"lognum", 1}, {"datestring_dst", "2024-06-02"}},
       {{"cmd", "write_content"}, {"datestring", "2024-06-01"}, {"text", "x"}},
-      {{"cmd", "process_param_update"}, {"datestring", "2024-06-01"}, {"lognum", 1}, {"process_param", Dict{{"comment", "x"}}}},
+      {{"cmd", "process_param_update"},
+       {"datestring", "2024-06-01"},
+       {"lognum", 1},
+       {"process_param", Dict{{"comment", "x"}}}},
       {{"cmd", "logfile_convert"}, {"datestring", "2024-06-01"}, {"lognum", 1}},
       {{"cmd", "logfile_process"}, {"datestring", "2024-06-01"}, {"lognum", 1}},
       {{"cmd", "import_logfile"}, {"path", (base / "uploads" / "u1").string()}, {"lognums", List{7}}},
@@ -121,7 +124,8 @@ TEST_F(LogfilesManagerTest, DemoModeAnswersNoCommandThatChangesFiles) {
     db.publish("web_server", Dict{{"logfiles", Dict{{"cmd", cmd}}}, {"client_id", "c1"}});
   }
   // A command that only reads is still answered, after all of the above were handled.
-  db.publish("web_server", Dict{{"logfiles", Dict{{"cmd", Dict{{"cmd", "list_files"}, {"rqst_id", 999}}}}}, {"client_id", "c1"}});
+  db.publish("web_server",
+             Dict{{"logfiles", Dict{{"cmd", Dict{{"cmd", "list_files"}, {"rqst_id", 999}}}}}, {"client_id", "c1"}});
 
   std::vector<Value> results;
   bool listed = false;
@@ -174,8 +178,8 @@ TEST_F(LogfilesManagerTest, LogTaskStatesAndFailures) {
   register_task_job(TASK_JOB_LOGFILE, Task_Logfile);
   for (const char* what : {"process", "convert"}) {
     const std::int64_t n = std::string(what) == "process" ? 2 : 6;
-    TaskWorkerBase task("task_logfile", TASK_JOB_LOGFILE, params(Dict{{"datestring", "2024-06-01"}, {"lognum", n}, {what, true}}),
-                        false);
+    TaskWorkerBase task("task_logfile", TASK_JOB_LOGFILE,
+                        params(Dict{{"datestring", "2024-06-01"}, {"lognum", n}, {what, true}}), false);
     task.doStart();
     ASSERT_TRUE(task.join_for(10s));
     EXPECT_EQ(task.getState(), "error") << what;
@@ -189,8 +193,11 @@ TEST_F(LogfilesManagerTest, ImportTaskCopiesOnceAndReportsGrowingProgress) {
   for (const char* f : {"LOG01.qdl", "LOG02.qdl", "EventLog01.qel"}) fs::copy_file(root / "2024-06-01" / f, card / f);
 
   Recorder r;
-  Task_LogfilesImport_FromPath(r, params(Dict{{"path", card.string()}, {"lognums", List{1, 2, 3}}, {"datestring", "2024-07-01"},
-                                              {"convert_eventlogs", true}, {"debug", true}}));
+  Task_LogfilesImport_FromPath(r, params(Dict{{"path", card.string()},
+                                              {"lognums", List{1, 2, 3}},
+                                              {"datestring", "2024-07-01"},
+                                              {"convert_eventlogs", true},
+                                              {"debug", true}}));
   EXPECT_TRUE(r.saw("copying (Log1)") && r.saw("copying (Eventlog1)")) << ::testing::PrintToString(r.states);
   EXPECT_EQ(r.states.back(), "finished");
   EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
@@ -199,7 +206,8 @@ TEST_F(LogfilesManagerTest, ImportTaskCopiesOnceAndReportsGrowingProgress) {
 
   // Again: everything is there, nothing is copied over it.
   Recorder again;
-  Task_LogfilesImport_FromPath(again, params(Dict{{"path", card.string()}, {"lognums", List{1, 2}}, {"datestring", "2024-07-01"}}));
+  Task_LogfilesImport_FromPath(
+      again, params(Dict{{"path", card.string()}, {"lognums", List{1, 2}}, {"datestring", "2024-07-01"}}));
   EXPECT_EQ(Value(again.result), Value(Dict{{"lognums", List{}}, {"eventnums", List{}}}));
 
   // A source that is not a folder: "failed" with an empty result.
@@ -215,7 +223,8 @@ TEST_F(LogfilesManagerTest, NewDateFolderTasksNeverReplaceAnExistingOne) {
   EXPECT_THROW(Task_DemoDay(demo, params(Dict{{"datestring", "2024-06-01"}, {"tmp_dir", (base / "tmp").string()}})),
                std::runtime_error);
   Recorder unzip;
-  EXPECT_THROW(Task_UnzipDatestring(unzip, params(Dict{{"datestring", "2024-06-01"}, {"archive", (base / "a.zip").string()},
+  EXPECT_THROW(Task_UnzipDatestring(unzip, params(Dict{{"datestring", "2024-06-01"},
+                                                       {"archive", (base / "a.zip").string()},
                                                        {"extract_folder", (base / "x").string()}})),
                std::runtime_error);
   EXPECT_EQ(snapshot(root), before);
@@ -224,16 +233,26 @@ TEST_F(LogfilesManagerTest, NewDateFolderTasksNeverReplaceAnExistingOne) {
   Recorder fresh;
   Task_DemoDay(fresh, params(Dict{{"datestring", "2024-06-09_demo"}, {"tmp_dir", (base / "tmp").string()}}));
   EXPECT_EQ(fresh.states.back(), "finished");
-  for (const char* f : {"LOG01.qdl", "LOG02.qdl", "EventLog01.qel"}) EXPECT_TRUE(fs::exists(root / "2024-06-09_demo" / f)) << f;
+  for (const char* f : {"LOG01.qdl", "LOG02.qdl", "EventLog01.qel"})
+    EXPECT_TRUE(fs::exists(root / "2024-06-09_demo" / f)) << f;
   EXPECT_FALSE(fs::exists(root / "truth.json"));
   EXPECT_TRUE(fs::is_empty(base / "tmp"));
 }
 
 TEST(LogfilesManagerParams, KindsRangesAndPaths) {
   using lfm::BadParam;
-  const Value d = Dict{{"date", "2024-06-01_track"}, {"bad_date", "2024-06-01/../x"}, {"num", 7}, {"whole", 7.0},
-                       {"half", 7.5}, {"truth", true}, {"neg", -1}, {"list", List{3, 1, 3}}, {"text", "x"},
-                       {"empty", ""}, {"null", Value()}, {"big", List(lfm::kMaxLognums + 1, Value(1))}};
+  const Value d = Dict{{"date", "2024-06-01_track"},
+                       {"bad_date", "2024-06-01/../x"},
+                       {"num", 7},
+                       {"whole", 7.0},
+                       {"half", 7.5},
+                       {"truth", true},
+                       {"neg", -1},
+                       {"list", List{3, 1, 3}},
+                       {"text", "x"},
+                       {"empty", ""},
+                       {"null", Value()},
+                       {"big", List(lfm::kMaxLognums + 1, Value(1))}};
   EXPECT_EQ(lfm::datestring(d, "date"), "2024-06-01_track");
   EXPECT_EQ(lfm::lognum(d, "num"), 7);
   EXPECT_EQ(lfm::lognum(d, "whole"), 7);
@@ -244,7 +263,8 @@ TEST(LogfilesManagerParams, KindsRangesAndPaths) {
   EXPECT_TRUE(lfm::flag(d, "truth", false));
   EXPECT_TRUE(lfm::flag(d, "absent", true));
   for (const char* key : {"bad_date", "num", "null", "absent"}) EXPECT_THROW(lfm::datestring(d, key), BadParam) << key;
-  for (const char* key : {"half", "truth", "neg", "text", "list", "null"}) EXPECT_THROW(lfm::lognum(d, key), BadParam) << key;
+  for (const char* key : {"half", "truth", "neg", "text", "list", "null"})
+    EXPECT_THROW(lfm::lognum(d, key), BadParam) << key;
   EXPECT_THROW(lfm::lognums(d, "big"), BadParam);
   EXPECT_THROW(lfm::flag(d, "text", false), BadParam);
   EXPECT_THROW(lfm::flag(d, "num", false), BadParam);
@@ -258,7 +278,8 @@ TEST(LogfilesManagerParams, KindsRangesAndPaths) {
   fs::remove_all(tmp);
   fs::create_directories(tmp / "uploads" / "u3");
   fs::create_directory_symlink(tmp, tmp / "uploads" / "u4");
-  EXPECT_EQ(lfm::import_path("u3/LOG01.qdl", tmp / "uploads"), fs::weakly_canonical(tmp / "uploads") / "u3" / "LOG01.qdl");
+  EXPECT_EQ(lfm::import_path("u3/LOG01.qdl", tmp / "uploads"),
+            fs::weakly_canonical(tmp / "uploads") / "u3" / "LOG01.qdl");
   EXPECT_EQ(lfm::import_path("/media/card", tmp / "uploads"), fs::path("/media/card"));
   for (const char* p : {"u3/../../x", "u4/secret.txt", "card/LOG01.qdl", ""})
     EXPECT_THROW(lfm::import_path(p, tmp / "uploads"), BadParam) << p;

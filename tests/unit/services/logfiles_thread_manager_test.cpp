@@ -31,7 +31,8 @@ TEST(LogFilesThreadManager, OneSetOfServicesPerClientEndedOnItsDisconnect) {
 
   // B's instance answers B only.
   test::Tap tap(db, "tap", {"logfile"});
-  db.publish("web_server", test::command("logfile", "select_logfile", 7, {{"datestring", "2024-01-01"}, {"lognum", 1}}, "B"));
+  db.publish("web_server",
+             test::command("logfile", "select_logfile", 7, {{"datestring", "2024-01-01"}, {"lognum", 1}}, "B"));
   auto r = tap.wait(test::result_of("logfile", 7));
   ASSERT_TRUE(r);
   EXPECT_EQ((*r)["client_id"], Value("B"));

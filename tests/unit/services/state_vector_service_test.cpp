@@ -21,8 +21,9 @@ TEST(StateVectorService, MergesReportsRepublishesAndAnswersGetState) {
   // A module's own report is merged silently; a bare update is merged and republished at once.
   db.publish("gps", Dict{{"state", Dict{{"state_update", Dict{{"gps", Dict{{"fix", 3}}}}}}}});
   db.publish("x", Dict{{"state_update", Dict{{"web.clients", 2}}}});
-  db.publish("web", Dict{{"state", Dict{{"cmd", Dict{{"cmd", "get_state"}, {"rqst_id", 5}, {"filter", Dict{{"gps", true}}}}}}},
-                         {"client_id", "c9"}});
+  db.publish("web",
+             Dict{{"state", Dict{{"cmd", Dict{{"cmd", "get_state"}, {"rqst_id", 5}, {"filter", Dict{{"gps", true}}}}}}},
+                  {"client_id", "c9"}});
 
   bool saw_update = false, saw_period = false, saw_result = false;
   for (int i = 0; i < 300 && !(saw_update && saw_period && saw_result); ++i) {

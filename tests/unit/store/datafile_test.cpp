@@ -75,8 +75,7 @@ TEST_F(StoreRoot, StoreAndLoadByLog) {
   EXPECT_EQ(StoreData(d, "2021-07-17", 3, opts(root, "out")), root + "/2021-07-17/LOG03/LOG03_out.mat");
   EXPECT_EQ(StoreData(d, "2021-07-17", 3, opts(root, "", false)), root + "/2021-07-17/LOG03.mat");
   EXPECT_EQ(StoreData(d, "2021-07-17", std::string("Trial"), opts(root)), root + "/2021-07-17/Trial.mat");
-  EXPECT_EQ(StoreData(d, "2021-07-17", std::string("Trial"), opts(root, "run2")),
-            root + "/2021-07-17/Trial/run2.mat");
+  EXPECT_EQ(StoreData(d, "2021-07-17", std::string("Trial"), opts(root, "run2")), root + "/2021-07-17/Trial/run2.mat");
 
   // Loading repairs the old gyro group name: the old content replaces the new group in place.
   Type_Data p = LoadData("2021-07-17", 3, false, root);
@@ -95,7 +94,8 @@ TEST_F(StoreRoot, StoreAndLoadByLog) {
   EXPECT_TRUE(LoadEventData("2021-07-17", -1, true, std::nullopt, root).empty());
 
   StoreData(ev, "2021-07-17", 3, opts(root, "x"));
-  std::filesystem::rename(root + "/2021-07-17/LOG03/LOG03_x.mat", root + "/2021-07-17/LOG03/LapData2021-07-17_Log03_Lap02_best.mat");
+  std::filesystem::rename(root + "/2021-07-17/LOG03/LOG03_x.mat",
+                          root + "/2021-07-17/LOG03/LapData2021-07-17_Log03_Lap02_best.mat");
   EXPECT_TRUE(LoadLapData("2021-07-17", 3, 2, root).has_value());
   EXPECT_FALSE(LoadLapData("2021-07-17", 3, 1, root).has_value());
 }
@@ -131,11 +131,14 @@ TEST_F(StoreRoot, FixAllLogfilesStoresOnlyChangedFiles) {
   // The walk stops at the first callback returning true.
   int calls = 0;
   Dict result;
-  Logfiles_RunForAllLogfiles(root, [&](const std::string&, const std::string&, std::int64_t n, Dict& res) {
-    ++calls;
-    res.set("last", Value(n));
-    return true;
-  }, "Counting", &result);
+  Logfiles_RunForAllLogfiles(
+      root,
+      [&](const std::string&, const std::string&, std::int64_t n, Dict& res) {
+        ++calls;
+        res.set("last", Value(n));
+        return true;
+      },
+      "Counting", &result);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(result.at("last").as_int(), 1);
 }

@@ -116,7 +116,8 @@ TEST_F(StoreRoot, ZipFolderAndUnzip) {
   named.output_folder = root + "/2021-07-17";
   named.filter = [](const std::string& n) { return n != "LOG01_out.mat"; };
   EXPECT_EQ(zip_folder(root + "/2021-07-17", named), root + "/2021-07-17/named.zip");
-  EXPECT_EQ(entries(root + "/2021-07-17/named.zip"), (std::set<std::string>{"2021-07-17/LOG01.qdl", "2021-07-17/skip.tmp"}));
+  EXPECT_EQ(entries(root + "/2021-07-17/named.zip"),
+            (std::set<std::string>{"2021-07-17/LOG01.qdl", "2021-07-17/skip.tmp"}));
 
   EXPECT_EQ(unzip(zipped, root + "/out"), root + "/out");
   EXPECT_EQ(read(root_ / "out/2021-07-17/LOG01/LOG01_out.mat"), "mat");

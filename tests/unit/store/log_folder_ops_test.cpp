@@ -22,8 +22,8 @@ TEST_F(StoreRoot, DateFolderOnlyGetsValidDateNames) {
 }
 
 TEST_F(StoreRoot, LogNeverMovesOntoAnotherLog) {
-  for (const char* f : {"LOG3.qdl", "LOG03.mat", "LOG03_can.qel", "LOG03bytes_1.bin", "LOG03/LOG03_out.mat", "LOG03/content.txt",
-                        "LOG030.qdl", "LOG04.qdl"})
+  for (const char* f : {"LOG3.qdl", "LOG03.mat", "LOG03_can.qel", "LOG03bytes_1.bin", "LOG03/LOG03_out.mat",
+                        "LOG03/content.txt", "LOG030.qdl", "LOG04.qdl"})
     touch(std::string("2021-07-17/") + f);
   auto names = Logfile_getFileNames("2021-07-17", 3, root);
   std::sort(names.begin(), names.end());
@@ -34,7 +34,8 @@ TEST_F(StoreRoot, LogNeverMovesOntoAnotherLog) {
   EXPECT_FALSE(Logfiles_MoveLog("2021-07-17", 9, "2021-07-17", 10, root));  // nothing to move
 
   EXPECT_TRUE(Logfiles_MoveLog("2021-07-17", 3, "2021-07-18", 7, root));
-  for (const char* f : {"LOG07.qdl", "LOG07.mat", "LOG07_can.qel", "LOG07bytes_1.bin", "LOG07/LOG07_out.mat", "LOG07/content.txt"})
+  for (const char* f :
+       {"LOG07.qdl", "LOG07.mat", "LOG07_can.qel", "LOG07bytes_1.bin", "LOG07/LOG07_out.mat", "LOG07/content.txt"})
     EXPECT_TRUE(fs::exists(root_ / "2021-07-18" / f)) << f;
   EXPECT_TRUE(fs::exists(root_ / "2021-07-17/LOG030.qdl"));
   EXPECT_TRUE(Logfile_getFileNames("2021-07-17", 3, root).empty());

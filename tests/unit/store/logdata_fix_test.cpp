@@ -41,7 +41,8 @@ TEST(LogDataFix, OldLogfileRepairsByDate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date);
     Type_Data d;
-    for (const char* g : {"Altitude", "Altitude_Baro", "TimeStamp", "Sim_Realtime", "Temperature"}) d[g].set("v", nums({1}));
+    for (const char* g : {"Altitude", "Altitude_Baro", "TimeStamp", "Sim_Realtime", "Temperature"})
+      d[g].set("v", nums({1}));
     d.find("Altitude")->set("which", nums({7}));
     bool changed = LogData_Fix_OldLogfiles(d, c.date);
     EXPECT_EQ(d.keys(), c.expect);

@@ -36,8 +36,7 @@ TEST(LogFileData, StructureTracesAndJoin) {
   EXPECT_NE(copied.getData().get(), shared.get());
   EXPECT_EQ(copied.getName(), "copy");
 
-  EXPECT_EQ(Value(shared_view.getDataStructure()),
-            Value(Dict{{"A", List{"Time", "v"}}, {"B", List{"Time", "w"}}}));
+  EXPECT_EQ(Value(shared_view.getDataStructure()), Value(Dict{{"A", List{"Time", "v"}}, {"B", List{"Time", "w"}}}));
   EXPECT_TRUE(shared_view.hasTrace("B", "w"));
   EXPECT_FALSE(shared_view.hasTrace("B", "v"));
   EXPECT_FALSE(shared_view.hasGroup("C"));

@@ -24,7 +24,8 @@ TEST_F(StoreRoot, PathBuilders) {
   EXPECT_EQ(getLogfilepath("2021-07-17", 3, ".gpx", root), d + "/LOG03.gpx");
   EXPECT_EQ(getLogfilepath_Processed("2021-07-17", 3, "mat", "out", false, root), d + "/LOG03/LOG03_out.mat");
   EXPECT_EQ(getLogfilepath_Processed("2021-07-17", 3, ".gpx", "out", false, root), d + "/LOG03/LOG03_out.gpx");
-  EXPECT_EQ(getLogfilepath_Processed("2021-07-17", std::string("Trial"), "mat", "run2", false, root), d + "/Trial/run2.mat");
+  EXPECT_EQ(getLogfilepath_Processed("2021-07-17", std::string("Trial"), "mat", "run2", false, root),
+            d + "/Trial/run2.mat");
   EXPECT_EQ(getEventLogRaw_Path("2021-07-17", 1, root), d + "/EventLog01.qel");
   EXPECT_EQ(getEventLog_Path("2021-07-17", 1, root), d + "/EventLog01.mat");
   EXPECT_EQ(getEventLogOut_Path("2021-07-17", 4, 1, root), d + "/LOG04/EventLog01.mat");
@@ -82,10 +83,10 @@ TEST_F(StoreRoot, Enumeration) {
 
   // Only LOG03.TXT is raw: the raw path still names the .qdl file, which does not exist.
   EXPECT_EQ(getLogRAW_Path("2021-07-17", 3, root), root + "/2021-07-17/LOG03.qdl");
-  EXPECT_TRUE(Logfile_exists("2021-07-17", 3, false, false, root));   // converted exists
-  EXPECT_FALSE(Logfile_exists("2021-07-17", 3, true, false, root));   // no LOG03.qdl
+  EXPECT_TRUE(Logfile_exists("2021-07-17", 3, false, false, root));  // converted exists
+  EXPECT_FALSE(Logfile_exists("2021-07-17", 3, true, false, root));  // no LOG03.qdl
   EXPECT_TRUE(Logfile_exists("2021-07-17", 7, true, false, root));
-  EXPECT_FALSE(Logfile_exists("2021-07-17", 7, false, true, root));   // no LOG07.mat
+  EXPECT_FALSE(Logfile_exists("2021-07-17", 7, false, true, root));  // no LOG07.mat
   EXPECT_FALSE(Logfile_exists("2021-07-17", 99, false, false, root));
 }
 

@@ -10,8 +10,9 @@ namespace {
 TEST(LogfileNames, DateStrings) {
   for (const char* ok : {"2021-07-17", "2020-3-5", "2023-04-21_track1", "2020-13-45", "2021-05-09_E1", "1-2-3_"})
     EXPECT_TRUE(isValidDatestring(ok)) << ok;
-  for (const char* bad : {"2021-07", "2021-07-17-b", "2021-07-x", "2021-07-17/x", "2021-07-17\\x", "2021-05-09-E1", "2021-07-17_a-b",
-                          "", "--", "a-07-17", "2021--17", "2021-07-_x", "2021-07-17 ", "../2021-07-17", "x2021-07-17"})
+  for (const char* bad :
+       {"2021-07", "2021-07-17-b", "2021-07-x", "2021-07-17/x", "2021-07-17\\x", "2021-05-09-E1", "2021-07-17_a-b", "",
+        "--", "a-07-17", "2021--17", "2021-07-_x", "2021-07-17 ", "../2021-07-17", "x2021-07-17"})
     EXPECT_FALSE(isValidDatestring(bad)) << bad;
   EXPECT_TRUE(isValidDatestring(getDateString()));
   EXPECT_EQ(getDateString().size(), 10u);

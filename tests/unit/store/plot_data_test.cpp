@@ -136,7 +136,10 @@ TEST(PlotData, MissingInputsGiveNothing) {
   };
   const Case cases[] = {
       {"missing y", [](PlotRequest& r) { r.y_traces = {"nope"}; }},
-      {"one of several missing", [](PlotRequest& r) { r.y_traces = {"y", "nope"}; }},
+      {"one of several missing",
+       [](PlotRequest& r) {
+         r.y_traces = {"y", "nope"};
+       }},
       {"missing x", [](PlotRequest& r) { r.x_trace = "nope"; }},
       {"missing group", [](PlotRequest& r) { r.group = "nope"; }},
       {"missing y group", [](PlotRequest& r) { r.y_group = "nope"; }},

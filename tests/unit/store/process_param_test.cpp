@@ -62,8 +62,8 @@ TEST_F(ProcessParamFiles, FirstStoreWritesCommentAndNonNullDefaults) {
 TEST_F(ProcessParamFiles, VariantHoldsOnlyDifferences) {
   const LogNum log(std::int64_t{1});
   ProcessParam_Store(Type_Meta{{"calib_gyro_x_bias", 0}, {"comment", "base"}}, kDate, log, std::nullopt, root);
-  ProcessParam_Store(Type_Meta{{"calib_gyro_x_bias", 0.42}, {"comment", "base"}, {"calib_accel_x_scale", 1.0}},
-                     kDate, log, 3, root);
+  ProcessParam_Store(Type_Meta{{"calib_gyro_x_bias", 0.42}, {"comment", "base"}, {"calib_accel_x_scale", 1.0}}, kDate,
+                     log, 3, root);
   const Value variant = read_json(ProcessParam_Path(kDate, log, 3, root));
   EXPECT_EQ(variant, Value(Dict{{"calib_gyro_x_bias", 0.42}}));
 

@@ -84,8 +84,8 @@ TEST(LapAlign, StandstillNoiseAndUnusableLaps) {
   EXPECT_EQ(t[0], 0.0);
   EXPECT_EQ(t[1], 1.0);
   EXPECT_EQ(t[2], 2.0);
-  EXPECT_NEAR(t[3], 7.4, 1e-12);                           // leaves after the stop
-  EXPECT_NEAR(t[4], 7.0 + 24.5 / 25.0, 1e-12);              // first reached before the fall-back
+  EXPECT_NEAR(t[3], 7.4, 1e-12);                // leaves after the stop
+  EXPECT_NEAR(t[4], 7.0 + 24.5 / 25.0, 1e-12);  // first reached before the fall-back
   EXPECT_EQ(t[5], 10.0);
   EXPECT_TRUE(std::isnan(t[6]));
   for (std::size_t i = 1; i < t.size() - 1; ++i) EXPECT_GE(t[i], t[i - 1]);
@@ -134,7 +134,8 @@ TEST(LapAlign, ReusedBuffersGiveFreshResults) {
     EXPECT_EQ(kept.ref_time, fresh.ref_time);
     EXPECT_EQ(kept.scale, fresh.scale);
     EXPECT_EQ(kept.delta.size(), fresh.delta.size());
-    for (std::size_t k = 0; k < fresh.delta.size() && k < kept.delta.size(); ++k) EXPECT_EQ(kept.delta[k], fresh.delta[k]);
+    for (std::size_t k = 0; k < fresh.delta.size() && k < kept.delta.size(); ++k)
+      EXPECT_EQ(kept.delta[k], fresh.delta[k]);
   }
   std::vector<double> d{1, 2, 3, 4, 5, 6};
   path_distance(std::vector<double>{48.3, 48.3001}, std::vector<double>{11.6, 11.6}, d);

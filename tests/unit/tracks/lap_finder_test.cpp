@@ -47,7 +47,7 @@ TEST(LapFinder, LapsFarFromTheMedianAreRejected) {
   const Case cases[] = {
       {{60, 62, 61, 150}, {60, 62, 61}},  // low median 61: 150 s is too long
       {{60, 20, 61, 62}, {60, 61, 62}},   // low median 60: 20 s is too short
-      {{60, 30, 120}, {60, 30, 120}},      // exactly half and twice the median stay
+      {{60, 30, 120}, {60, 30, 120}},     // exactly half and twice the median stay
       {{}, {}},
   };
   for (const Case& c : cases) {

@@ -2,10 +2,10 @@
 // the true lap count, and every lap and sector time within 0.05 s at 10 Hz GPS.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include <fmt/format.h>
 

@@ -3,9 +3,9 @@
 // and the label helpers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -193,7 +193,8 @@ TEST(TracksStore, FailedWriteLeavesThePreviousTrack) {
   {
     // Stand-in for a full disk: writing path points fails half-way through the update.
     SqliteDb raw(db);
-    raw.exec("CREATE TRIGGER fail BEFORE INSERT ON gates WHEN NEW.type = 3 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    raw.exec(
+        "CREATE TRIGGER fail BEFORE INSERT ON gates WHEN NEW.type = 3 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   }
   qTrack changed = full_track();
   changed.setName("Renamed");
@@ -217,10 +218,14 @@ TEST(TrackIds, ClassesOverlapBetweenLocalAndOfficial) {
     std::int64_t id;
     bool local, official, pub;
   };
-  const Case cases[] = {{0, false, false, false},          {1, true, false, false},
-                        {4096, true, true, false},         {65535, false, true, false},
-                        {2147483647, false, true, false},  {2147483648LL, false, false, true},
-                        {4294967295LL, false, false, false}, {-5, false, false, true}};
+  const Case cases[] = {{0, false, false, false},
+                        {1, true, false, false},
+                        {4096, true, true, false},
+                        {65535, false, true, false},
+                        {2147483647, false, true, false},
+                        {2147483648LL, false, false, true},
+                        {4294967295LL, false, false, false},
+                        {-5, false, false, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(track_id_is_local(c.id), c.local) << c.id;
     EXPECT_EQ(track_id_is_official(c.id), c.official) << c.id;

@@ -39,7 +39,8 @@ TEST(FlashMessages, RoundTripThroughTheCookieAndEscapedOnThePage) {
 
 TEST(FlashMessages, ForgedCookiesAreBounded) {
   HttpRequest req;
-  req.headers["cookie"] = "mv_flash=" + std::string(5000, 'x') + "|ok|%zz|" + std::string(100, '|') + "|a|b|c|d|e|f|g|h|i";
+  req.headers["cookie"] =
+      "mv_flash=" + std::string(5000, 'x') + "|ok|%zz|" + std::string(100, '|') + "|a|b|c|d|e|f|g|h|i";
   const std::vector<std::string> got = flash_pending(req);
   EXPECT_LE(got.size(), 8u);
   ASSERT_FALSE(got.empty());

@@ -26,14 +26,24 @@ SioPacket parse_one(std::string_view text) {
 
 TEST(EngineIoCodec, PayloadRoundTripAndCapturedForms) {
   std::vector<EioPacket> out;
-  ASSERT_TRUE(eio_decode_payload("4hello\x1e" "bAQIDBA==\x1e" "2", out));
+  ASSERT_TRUE(
+      eio_decode_payload("4hello\x1e"
+                         "bAQIDBA==\x1e"
+                         "2",
+                         out));
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0], (EioPacket{EioType::Message, false, "hello"}));
   EXPECT_EQ(out[1], (EioPacket{EioType::Message, true, std::string("\x01\x02\x03\x04", 4)}));
   EXPECT_EQ(out[2], (EioPacket{EioType::Ping, false, ""}));
-  EXPECT_EQ(eio_encode_payload(out), "4hello\x1e" "bAQIDBA==\x1e" "2");
+  EXPECT_EQ(eio_encode_payload(out),
+            "4hello\x1e"
+            "bAQIDBA==\x1e"
+            "2");
   // JSON escapes the separator, so text carrying it survives a payload.
-  SioEncoded enc = sio_encode(SioPacket{SioType::Event, "/client", std::nullopt, Value(List{"t", "a\x1e" "b"})});
+  SioEncoded enc = sio_encode(SioPacket{SioType::Event, "/client", std::nullopt,
+                                        Value(List{"t",
+                                                   "a\x1e"
+                                                   "b"})});
   EXPECT_EQ(enc.header.find('\x1e'), std::string::npos);
   EXPECT_NE(enc.header.find("\\u001e"), std::string::npos);
 }
@@ -89,7 +99,8 @@ TEST(SocketIoCodec, CapturedPacketsParse) {
 TEST(SocketIoCodec, BinaryEventInEverySplit) {
   // A binary event with two attachments, fed as header + attachments; the attachments are also
   // cut at every byte position to check that a partial message is not taken for a whole one.
-  const std::string header = "52-/client,[\"bin\",{\"a\":{\"_placeholder\":true,\"num\":1}},{\"_placeholder\":true,\"num\":0}]";
+  const std::string header =
+      "52-/client,[\"bin\",{\"a\":{\"_placeholder\":true,\"num\":1}},{\"_placeholder\":true,\"num\":0}]";
   const std::string a0("\x01\x02\x03\x04\xff", 5), a1("\xde\xad", 2);
   SioDecoder d;
   ASSERT_EQ(d.add_text(header), SioDecoder::Status::NeedMore);
@@ -158,7 +169,8 @@ TEST(SocketIoCodec, PacketStreamSplitBetweenRequestsOrFramesGivesTheSamePackets)
   // frame per message, the decoder must yield the same packets in the same order.
   const std::vector<EioPacket> stream = {
       {EioType::Message, false, "2/client,[\"a\",1]"},
-      {EioType::Message, false, "52-/client,[\"bin\",{\"_placeholder\":true,\"num\":0},{\"_placeholder\":true,\"num\":1}]"},
+      {EioType::Message, false,
+       "52-/client,[\"bin\",{\"_placeholder\":true,\"num\":0},{\"_placeholder\":true,\"num\":1}]"},
       {EioType::Message, true, std::string("\x00\x1e\xff", 3)},
       {EioType::Message, true, "b64?"},
       {EioType::Message, false, "3/client,7[\"ok\"]"},
@@ -208,9 +220,16 @@ TEST(SocketIoCodec, PacketStreamSplitBetweenRequestsOrFramesGivesTheSamePackets)
 
 TEST(SocketIoCodec, HostileInputIsRefusedCleanly) {
   const std::string deep(100000, '[');
-  const char* bad[] = {
-      "", "9", "5/client,[\"bin\"]", "5-/client,[]", "50-/client,[\"x\"]", "511-/client,[\"x\"]",
-      "599999999-[\"x\"]", "2/client,[\"x\"", "2/client,{\"a\":", "2/client,123456789012345678901[\"x\"]"};
+  const char* bad[] = {"",
+                       "9",
+                       "5/client,[\"bin\"]",
+                       "5-/client,[]",
+                       "50-/client,[\"x\"]",
+                       "511-/client,[\"x\"]",
+                       "599999999-[\"x\"]",
+                       "2/client,[\"x\"",
+                       "2/client,{\"a\":",
+                       "2/client,123456789012345678901[\"x\"]"};
   for (const char* b : bad) {
     SioDecoder d;
     EXPECT_EQ(d.add_text(b), SioDecoder::Status::Error) << b;
@@ -228,7 +247,10 @@ TEST(SocketIoCodec, HostileInputIsRefusedCleanly) {
   std::mt19937 rng(7);
   for (int i = 0; i < 2000; ++i) {
     std::string s(rng() % 64, '\0');
-    for (auto& c : s) c = static_cast<char>("0123456-/,[]{}\"\x1e" "bA:ptrue"[rng() % 24]);
+    for (auto& c : s)
+      c = static_cast<char>(
+          "0123456-/,[]{}\"\x1e"
+          "bA:ptrue"[rng() % 24]);
     SioDecoder g;
     g.add_text(s);
     std::vector<EioPacket> out;
@@ -241,12 +263,18 @@ TEST(SocketIoCodec, ClientPacketRules) {
     const char* text;
     bool valid;
   };
-  const Case cases[] = {{"0/client,{\"token\":\"abc\"}", true}, {"0/client,[1]", false},
-                        {"1/client,", true},                    {"1/client,{}", false},
-                        {"2/client,[\"publish\",{}]", true},     {"2/client,[7]", true},
-                        {"2/client,[]", false},                  {"2/client,[\"disconnect\"]", false},
-                        {"2/client,[{}]", false},                {"2/client,{}", false},
-                        {"3/client,0[]", true},                  {"3/client,[]", false},
+  const Case cases[] = {{"0/client,{\"token\":\"abc\"}", true},
+                        {"0/client,[1]", false},
+                        {"1/client,", true},
+                        {"1/client,{}", false},
+                        {"2/client,[\"publish\",{}]", true},
+                        {"2/client,[7]", true},
+                        {"2/client,[]", false},
+                        {"2/client,[\"disconnect\"]", false},
+                        {"2/client,[{}]", false},
+                        {"2/client,{}", false},
+                        {"3/client,0[]", true},
+                        {"3/client,[]", false},
                         {"4/client,{\"message\":\"x\"}", false}};
   for (const auto& c : cases) {
     SioDecoder d;

@@ -66,8 +66,13 @@ TEST(WebViews, ViewListsForOptionSets) {
             (V{"view_logfiles", "view_logdata", "view_lapdata_multi"}));
   EXPECT_EQ(names({{"view_lapdata_multi", true}}), (V{"view_lapdata_multi"}));
   EXPECT_EQ(names({}), V{});
-  EXPECT_EQ(names({{"view_overview", true}, {"view_stream", true}, {"view_imu", true}, {"view_state", true},
-                   {"view_map", true}, {"view_charts", true}, {"view_config", true}}),
+  EXPECT_EQ(names({{"view_overview", true},
+                   {"view_stream", true},
+                   {"view_imu", true},
+                   {"view_state", true},
+                   {"view_map", true},
+                   {"view_charts", true},
+                   {"view_config", true}}),
             (V{"view_overview", "view_stream", "view_stream2", "view_state", "view_config", "view_map", "view_imu",
                "view_charts"}));
   EXPECT_EQ(names({{"view_overview", true}, {"ser_only", true}, {"view_settings", true}}),
@@ -92,9 +97,9 @@ TEST(WebViews, AllowedUploadNames) {
     const char* name;
     bool allowed;
   };
-  for (const Case& c : {Case{"2023-05-01.zip", true}, Case{"data.db", false}, Case{"export_2023.db", true},
-                        Case{"LOG07.qdl", true}, Case{"EventLog03.qel", true}, Case{"notes.pdf", false},
-                        Case{"LOGxx.qdl", false}, Case{"nodate.zip", false}})
+  for (const Case& c :
+       {Case{"2023-05-01.zip", true}, Case{"data.db", false}, Case{"export_2023.db", true}, Case{"LOG07.qdl", true},
+        Case{"EventLog03.qel", true}, Case{"notes.pdf", false}, Case{"LOGxx.qdl", false}, Case{"nodate.zip", false}})
     EXPECT_EQ(allowed_file(c.name), c.allowed) << c.name;
 }
 

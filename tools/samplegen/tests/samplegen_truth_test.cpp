@@ -2,12 +2,12 @@
 // counts, times, metadata, speeds, distance, and IMU readings consistent with the laps.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <fstream>
-#include <numbers>
 #include <map>
+#include <numbers>
 #include <set>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -81,7 +81,8 @@ TEST(Samplegen, LogsLoadBackAndMatchTheTruth) {
     // Metadata: numbers and texts in one "Value" trace.
     const auto& meta = *d.find("Meta");
     std::map<std::int64_t, mv::Value> by_id;
-    for (std::size_t i = 0; i < meta.find("ID")->size(); ++i) by_id[meta.find("ID")->value(i).as_int()] = meta.find("Value")->value(i);
+    for (std::size_t i = 0; i < meta.find("ID")->size(); ++i)
+      by_id[meta.find("ID")->value(i).as_int()] = meta.find("Value")->value(i);
     EXPECT_EQ(by_id[2], mv::Value(log["log"].get<int>()));
     EXPECT_EQ(by_id[3], mv::Value(log["device_id"].get<int>()));
     EXPECT_EQ(by_id[9], mv::Value(log["device_name"].get<std::string>()));
@@ -97,7 +98,8 @@ TEST(Samplegen, LogsLoadBackAndMatchTheTruth) {
     auto& vel = speed.find("Velocity")->f64();
     for (double& x : vel) x /= 3.6;
     EXPECT_NEAR(*std::max_element(vel.begin(), vel.end()), log["max_speed_mps"].get<double>(), 0.3);
-    EXPECT_NEAR(integrate(speed, "Velocity", t_min, t_max), log["distance_m"].get<double>(), 0.01 * log["distance_m"].get<double>());
+    EXPECT_NEAR(integrate(speed, "Velocity", t_min, t_max), log["distance_m"].get<double>(),
+                0.01 * log["distance_m"].get<double>());
 
     // Laps: the yaw rate (logged in degrees per second, minus the known gyro bias at the IMU
     // temperature of the lap) turns a full circle per lap, and the distance driven per lap is
@@ -108,7 +110,8 @@ TEST(Samplegen, LogsLoadBackAndMatchTheTruth) {
     const double t0 = log["t_start"].get<double>();
     const auto& tm = log["imu_temp_model"];
     auto bias_z = [&](double t_rel) {
-      const double temp = tm["start_c"].get<double>() + tm["rise_c"].get<double>() * (1 - std::exp(-t_rel / tm["tau_s"].get<double>()));
+      const double temp =
+          tm["start_c"].get<double>() + tm["rise_c"].get<double>() * (1 - std::exp(-t_rel / tm["tau_s"].get<double>()));
       return log["gyro_bias"][2].get<double>() + log["gyro_bias_temp"][2].get<double>() * (temp - 24.0);
     };
     for (std::size_t k = 1; k < crossings.size(); ++k) {
@@ -116,7 +119,8 @@ TEST(Samplegen, LogsLoadBackAndMatchTheTruth) {
       const double bias_deg = bias_z(0.5 * (crossings[k - 1] + crossings[k])) * 180 / std::numbers::pi;
       const double turn = integrate(*d.find("Gyroscope"), "GyroZ", t0 + crossings[k - 1], t0 + crossings[k], bias_deg);
       EXPECT_NEAR(turn * std::numbers::pi / 180, 2 * std::numbers::pi, 0.05) << "lap " << k;
-      EXPECT_NEAR(integrate(speed, "Velocity", t0 + crossings[k - 1], t0 + crossings[k]), truth["track"]["lap_length_m"].get<double>(), 15.0);
+      EXPECT_NEAR(integrate(speed, "Velocity", t0 + crossings[k - 1], t0 + crossings[k]),
+                  truth["track"]["lap_length_m"].get<double>(), 15.0);
     }
     // Standing still at the start (on the hill): the accelerometer reads gravity only, in g,
     // and the magnetometer a horizontal field of length 1.
@@ -163,19 +167,30 @@ TEST(Samplegen, DeterministicForASeed) {
 
 TEST(Samplegen, RejectsOptionsItCannotHonour) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--out", "/tmp/x", "--version", "7"}, {"--out", "/tmp/x", "--version", "0"}, {"--out", "/tmp/x", "--date", "2024-13-01"},
-      {"--out", "/tmp/x", "--date", "24-06-01"}, {"--out", "/tmp/x", "--rate-imu", "abc"},
-      {"--out", "/tmp/x", "--vehicle", "boat"}, {"--out", "/tmp/x", "--bogus"},
-      {"--date", "2024-06-01"}, {"--out", "/tmp/x", "--minutes"},
-      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "4,1"}, {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "0,1"},
-      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,0"}, {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,11"},
-      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2"}, {"--out", "/tmp/x", "--lap-loss", "1,1"},
+      {"--out", "/tmp/x", "--version", "7"},
+      {"--out", "/tmp/x", "--version", "0"},
+      {"--out", "/tmp/x", "--date", "2024-13-01"},
+      {"--out", "/tmp/x", "--date", "24-06-01"},
+      {"--out", "/tmp/x", "--rate-imu", "abc"},
+      {"--out", "/tmp/x", "--vehicle", "boat"},
+      {"--out", "/tmp/x", "--bogus"},
+      {"--date", "2024-06-01"},
+      {"--out", "/tmp/x", "--minutes"},
+      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "4,1"},
+      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "0,1"},
+      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,0"},
+      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2,11"},
+      {"--out", "/tmp/x", "--laps", "3", "--lap-loss", "2"},
+      {"--out", "/tmp/x", "--lap-loss", "1,1"},
       {"--out", "/tmp/x", "--ev", "--version", "5"},
-      {"--out", "/tmp/x", "--gps-outage", "5"}, {"--out", "/tmp/x", "--gps-outage", "-1,5"},
-      {"--out", "/tmp/x", "--gps-outage", "5,0"}, {"--out", "/tmp/x", "--gps-outage", "5,601"},
+      {"--out", "/tmp/x", "--gps-outage", "5"},
+      {"--out", "/tmp/x", "--gps-outage", "-1,5"},
+      {"--out", "/tmp/x", "--gps-outage", "5,0"},
+      {"--out", "/tmp/x", "--gps-outage", "5,601"},
   };
   for (const auto& args : bad) EXPECT_THROW(sg::parse_args(args), sg::SamplegenError) << args.back();
-  const auto ok = sg::parse_args({"--out", "/tmp/x", "--minutes", "60", "--rate-imu", "400", "--dbc-dir", "/tmp/dbc", "--version", "6"});
+  const auto ok = sg::parse_args(
+      {"--out", "/tmp/x", "--minutes", "60", "--rate-imu", "400", "--dbc-dir", "/tmp/dbc", "--version", "6"});
   EXPECT_EQ(ok.rate_imu, 400);
   EXPECT_EQ(ok.minutes, 60);
   const auto loss = sg::parse_args({"--out", "/tmp/x", "--laps", "3", "--lap-loss", "3,1.5"});

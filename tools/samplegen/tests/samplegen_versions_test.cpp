@@ -3,10 +3,10 @@
 // version 6 conversion (and with truth.json) within each format's resolution.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <fstream>
 #include <set>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -37,7 +37,8 @@ Converted generate_and_convert(int version) {
   Converted c;
   c.truth = sg::generate_day(o);
   const auto& log = c.truth["logs"][0];
-  auto d = mv::convert::ReadLogfile(o.out / o.date / log["file"].get<std::string>(), {}, {(o.out.parent_path() / "dbc").string()});
+  auto d = mv::convert::ReadLogfile(o.out / o.date / log["file"].get<std::string>(), {},
+                                    {(o.out.parent_path() / "dbc").string()});
   if (!d) throw std::runtime_error(fmt::format("version {} did not convert", version));
   c.data = std::move(*d);
   return c;
@@ -88,8 +89,9 @@ TEST(SamplegenVersions, EveryVersionConvertsToTheSameChannels) {
       }
     }
     // The text formats' CAN records become frames without payload in the CAN event log.
-    const auto can_qel = std::filesystem::temp_directory_path() / fmt::format("mv_versions_{}_{}", ::getpid(), version) / "root" /
-                         "2024-06-01" / "LOG01_can.qel";
+    const auto can_qel = std::filesystem::temp_directory_path() /
+                         fmt::format("mv_versions_{}_{}", ::getpid(), version) / "root" / "2024-06-01" /
+                         "LOG01_can.qel";
     if (version <= 2) {
       std::ifstream f(can_qel);
       std::size_t lines = 0, empty = 0;
@@ -110,7 +112,8 @@ TEST(SamplegenVersions, EveryVersionConvertsToTheSameChannels) {
     EXPECT_NEAR(t.back(), truth["t_end"].get<double>(), 0.011);
   }
   // Version 6 also yields the string/bytes side files and the decoded CAN messages.
-  const auto folder = std::filesystem::temp_directory_path() / fmt::format("mv_versions_{}_6", ::getpid()) / "root" / "2024-06-01";
+  const auto folder =
+      std::filesystem::temp_directory_path() / fmt::format("mv_versions_{}_6", ::getpid()) / "root" / "2024-06-01";
   EXPECT_TRUE(std::filesystem::exists(folder / "LOG01bytes_0.txt"));
   EXPECT_TRUE(std::filesystem::exists(folder / "LOG01bytes_4.bin"));
   EXPECT_TRUE(std::filesystem::exists(folder / "LOG01_can.mat"));
