@@ -95,7 +95,7 @@ TEST(Samplegen, LogsLoadBackAndMatchTheTruth) {
 
     // Speed and distance from the GPS channel (logged in km/h).
     auto speed = *d.find("GPS_Speed");
-    auto& vel = speed.find("Velocity")->f64();
+    auto vel = speed.find("Velocity")->f64_inplace();
     for (double& x : vel) x /= 3.6;
     EXPECT_NEAR(*std::max_element(vel.begin(), vel.end()), log["max_speed_mps"].get<double>(), 0.3);
     EXPECT_NEAR(integrate(speed, "Velocity", t_min, t_max), log["distance_m"].get<double>(),
