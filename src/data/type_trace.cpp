@@ -48,6 +48,8 @@ Type_Trace& Type_Trace::operator=(const Type_Trace& o) {
   return *this;
 }
 
+// Not noexcept: a trace held by a group refuses another length (DataError).
+// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
 Type_Trace& Type_Trace::operator=(Type_Trace&& o) {
   if (this == &o) return *this;
   if (o.in_group_) return *this = static_cast<const Type_Trace&>(o);

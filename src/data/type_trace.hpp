@@ -44,6 +44,8 @@ class Type_Trace {
   Type_Trace(const Type_Trace& o) : s_(o.s_), growable_(o.growable_) {}
   Type_Trace(Type_Trace&& o) noexcept : s_(o.in_group_ ? Storage(o.s_) : std::move(o.s_)), growable_(o.growable_) {}
   Type_Trace& operator=(const Type_Trace& o);
+  // Throws DataError when this trace is held by a group and o has another length.
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
   Type_Trace& operator=(Type_Trace&& o);
   ~Type_Trace() = default;
   static Type_Trace logical(std::vector<std::uint8_t> v);

@@ -173,14 +173,10 @@ LegacyLine process_line_bytes(std::span<const std::uint8_t> line, int version) {
         set_real(c, load<float>(p));
         off += 4;
         break;
-      case 'b':
+      default:  // 'b' and 'c'
         set_int(c, *p);
         off += 1;
-        break;  // NOLINT(bugprone-branch-clone): 'c' below reads alike
-      default:
-        set_int(c, *p);
-        off += 1;
-        break;  // 'c'
+        break;
     }
     ++off;  // separator
   }

@@ -26,8 +26,8 @@ void use_large_page_heap() {
   const auto after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
   const std::uintptr_t begin = (before + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
   if (before == static_cast<std::uintptr_t>(-1) || !free_from || after <= begin) return;
-  ::madvise(reinterpret_cast<void*>(begin), after - begin,
-            MADV_HUGEPAGE);  // NOLINT(performance-no-int-to-ptr): heap address
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the address is the heap's own
+  ::madvise(reinterpret_cast<void*>(begin), after - begin, MADV_HUGEPAGE);
   // The heap's free space starts below the first huge-page boundary; a block that is never used
   // or freed fills that gap (address space only), so the data that follows lands on huge pages.
   if (begin > free_from + 64) {
