@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto d = qel_build_data(buf);
   for (const auto& [name, group] : d) {
     if (group.size() != 2) std::abort();
-    if (group.begin()->second.size() != (group.begin() + 1)->second.size()) std::abort();
+    if (group.begin()->second.size() != std::next(group.begin())->second.size()) std::abort();
   }
   // The single-line entry points on the whole input as one line.
   const std::string_view text(reinterpret_cast<const char*>(data), size);
